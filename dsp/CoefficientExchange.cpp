@@ -1,0 +1,50 @@
+#include "dsp/CoefficientExchange.h"
+
+#include <cstring>
+
+namespace dsp {
+
+namespace {
+const float* wordsOf(const CoefficientSet& set) { return &set.a0[0]; }
+float* wordsOf(CoefficientSet& set) { return &set.a0[0]; }
+static_assert(sizeof(CoefficientSet) == 6 * kBandSlots * sizeof(float), "CoefficientSet is six float arrays");
+}  // namespace
+
+CoefficientExchange::CoefficientExchange(const CoefficientSet& initial) {
+    for (auto& slot : slots_) slot = initial;
+    const float* words = wordsOf(initial);
+    for (int i = 0; i < kWords; ++i) snapshot_[i].store(words[i], std::memory_order_relaxed);
+}
+
+void CoefficientExchange::publish(const CoefficientSet& set) {
+    slots_[back_] = set;
+    back_ = static_cast<int>(middle_.exchange(static_cast<unsigned>(back_) | kFresh, std::memory_order_acq_rel) &
+                             ~kFresh);
+
+    const uint32_t seq = sequence_.load(std::memory_order_relaxed);
+    sequence_.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    const float* words = wordsOf(set);
+    for (int i = 0; i < kWords; ++i) snapshot_[i].store(words[i], std::memory_order_relaxed);
+    sequence_.store(seq + 2, std::memory_order_release);
+}
+
+const CoefficientSet& CoefficientExchange::acquireNewest() {
+    if (middle_.load(std::memory_order_relaxed) & kFresh)
+        front_ = static_cast<int>(middle_.exchange(static_cast<unsigned>(front_), std::memory_order_acq_rel) &
+                                  ~kFresh);
+    return slots_[front_];
+}
+
+void CoefficientExchange::copyNewest(CoefficientSet& out) const {
+    float* words = wordsOf(out);
+    for (;;) {
+        const uint32_t before = sequence_.load(std::memory_order_acquire);
+        if (before & 1u) continue;
+        for (int i = 0; i < kWords; ++i) words[i] = snapshot_[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (sequence_.load(std::memory_order_relaxed) == before) return;
+    }
+}
+
+}  // namespace dsp

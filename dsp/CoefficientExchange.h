@@ -1,0 +1,44 @@
+// Hands complete coefficient sets from whichever thread recomputes them to the
+// audio thread and to readers such as the editor, without locks:
+// - one writer at a time (EqualizerEffect's recompute serialises its writers);
+// - the audio thread takes the newest set through a triple buffer: it never
+//   waits and never sees a set that is still being written;
+// - any other thread copies the newest set through a sequence counter,
+//   retrying while a write is in progress.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/CoefficientSet.h"
+
+namespace dsp {
+
+class CoefficientExchange {
+public:
+    explicit CoefficientExchange(const CoefficientSet& initial);
+
+    // Writer side (one thread at a time): make `set` the newest.
+    void publish(const CoefficientSet& set);
+
+    // Audio thread only: the newest complete set. The pointer stays valid and
+    // unchanged until the audio thread's next call.
+    const CoefficientSet& acquireNewest();
+
+    // Any thread: a copy of the newest complete set.
+    void copyNewest(CoefficientSet& out) const;
+
+private:
+    static constexpr unsigned kFresh = 4;  // set in middle_ when it holds an unread set
+    static constexpr int kWords = static_cast<int>(sizeof(CoefficientSet) / sizeof(float));
+
+    CoefficientSet slots_[3];
+    int back_ = 1;                // the writer's slot
+    std::atomic<unsigned> middle_{2};
+    int front_ = 0;               // the audio thread's slot
+
+    std::atomic<uint32_t> sequence_{0};  // odd while the snapshot below is being written
+    std::atomic<float> snapshot_[kWords];
+};
+
+}  // namespace dsp

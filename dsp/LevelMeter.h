@@ -1,0 +1,28 @@
+// Peak follower of the plug-in's output with a slow exponential decay, and the
+// reading published as the Loudness parameter.
+#pragma once
+
+namespace dsp {
+
+class LevelMeter {
+public:
+    // One output sample (already scaled by the output gain).
+    void feed(float sample) {
+        level = level * kDecay;
+        const double x = sample;
+        const double l = level;
+        if (l * l < x * x) level = sample < 0.0f ? -sample : sample;
+    }
+
+    // 1 - log2(2 - log2(level)) / 4 below a level of 4, else 10: 0.75 at full
+    // scale, 1 at 2, 0 at 2^-14, minus infinity for a level of 0.
+    float getReading() const;
+
+    float getLevel() const { return level; }
+
+private:
+    static constexpr float kDecay = 0.99995f;  // per feed; two feeds per frame
+    float level = 0.0f;                        // decaying peak magnitude, 1.0 = full scale
+};
+
+}  // namespace dsp

@@ -1,0 +1,35 @@
+// From a normalised parameter value (0..1 nominally, never clamped) to what it
+// means: the one place these mappings are written. The filter design stores
+// the results as floats; the editor's read-outs format them in double.
+#pragma once
+
+#include <cmath>
+
+namespace dsp {
+
+constexpr int kNumBands = 10;
+// Band-indexed arrays have an entry per band number 1..10; entry 0 is unused.
+constexpr int kBandSlots = kNumBands + 1;
+
+// Centre or corner frequency in Hz: 32 .. 21000 over 0..1.
+inline double freqHz(float x) { return 32.0 * std::pow(656.25, static_cast<double>(x)); }
+
+// The filter's Q: 0.1 .. 6.5 over 0..1; both branches give 0.5 at 0.5.
+inline double widthQ(float x) {
+    const double v = x;
+    if (x < 0.5f) return static_cast<double>(0.8f) * v + static_cast<double>(0.1f);
+    return static_cast<double>(6.4f) * v * v * v * v + static_cast<double>(0.1f);
+}
+
+// Band gain in dB: -20 .. +20 over 0..1.
+inline double gainDb(float x) { return (static_cast<double>(x) - 0.5) * 40.0; }
+
+// The output gain as a power of ten (bels): a square law below 0.5 (-80 dB at
+// 0), a straight line above (+24 dB at 1).
+inline double outgainExponent(float x) {
+    const double d = static_cast<double>(x) - 0.5;
+    if (x >= 0.5f) return d * static_cast<double>(2.4f);
+    return -static_cast<double>(16.0f) * d * d;
+}
+
+}  // namespace dsp

@@ -1,0 +1,92 @@
+// The equaliser as a VST 2 effect: parameters and program, the coefficient
+// recompute and hand-over, and the processing entries.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "dsp/Cascade.h"
+#include "dsp/CoefficientExchange.h"
+#include "shell/EqualizerProgram.h"
+#include "shell/ParameterTable.h"
+#include "vst2/audioeffect.h"
+
+namespace shell {
+
+class EqualizerEffect : public AudioEffectX {
+public:
+    explicit EqualizerEffect(audioMasterCallback audioMaster);
+    ~EqualizerEffect() override;
+
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void suspend() override;
+    void resume() override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    VstInt32 getPlugCategory() override { return kPlugCategEffect; }
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+
+    // Recomputes all ten coefficient sets from the working values and the
+    // current sample rate and publishes them. Overlapping calls coalesce: one
+    // arriving while another runs makes the running one go round again.
+    void computeCoefficients();
+
+    // Copies entries 1..10 of the newest complete coefficient set (entry 0 is
+    // not written). Any thread; never blocks the audio thread.
+    void getCoefficients(float* a0, float* a1, float* a2, float* b0, float* b1, float* b2) const;
+
+    // The processing loop behind both entries.
+    void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
+
+    // Whether the program record could be allocated.
+    bool hasProgram() const { return programs != nullptr; }
+
+    // State of the audio side, for tests and tools on the audio thread.
+    const dsp::CascadeState& cascadeState() const { return cascade; }
+    VstInt32 getReportCounter() const { return reportCounter; }
+    float getTargetGain() const { return targetGain.load(std::memory_order_relaxed); }
+
+    // Frames between two Loudness publications.
+    static constexpr VstInt32 kReportInterval = 1000;
+
+private:
+    EqualizerProgram* currentProgramRecord();
+    void runRecompute(bool bounded);
+    void takeCoefficients(dsp::CascadeInput& input);
+
+    EqualizerProgram* programs = nullptr;  // one record per program, owned
+
+    // Working values; each setParameter stores only its own index.
+    std::atomic<float> gain[dsp::kBandSlots];
+    std::atomic<float> width[dsp::kBandSlots];
+    std::atomic<float> freq[dsp::kBandSlots];
+    std::atomic<float> outgain{0.5f};
+    std::atomic<float> reserved{0.0f};
+    std::atomic<float> loudness{0.0f};
+    std::atomic<float> bandSwitch[dsp::kBandSlots];
+
+    dsp::CoefficientExchange coefficients;
+    dsp::CascadeState cascade;    // audio thread only
+    VstInt32 reportCounter = 0;   // audio thread only: frames towards the next publication
+
+    std::atomic<float> targetGain{1.0f};       // linear output-gain target
+    std::atomic<float> outgainExponent{0.0f};  // bels: targetGain = 10^exponent
+
+    // Recompute coalescing: kRunning while a thread designs, kDirty when a
+    // request has come since the running design read the working values.
+    static constexpr unsigned kRunning = 1, kDirty = 2;
+    std::atomic<unsigned> recomputeState{0};
+    std::atomic<std::thread::id> audioThread{};
+    std::atomic<bool> resetPending{false};  // resume asked for a reset of the audio state
+};
+
+}  // namespace shell

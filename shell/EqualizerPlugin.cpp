@@ -1,0 +1,44 @@
+#include "shell/EqualizerPlugin.h"
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+
+namespace shell {
+
+namespace {
+std::atomic<bool> outOfMemoryFlag{false};
+}  // namespace
+
+bool outOfMemory() { return outOfMemoryFlag.load(std::memory_order_relaxed); }
+void setOutOfMemory() { outOfMemoryFlag.store(true, std::memory_order_relaxed); }
+
+EqualizerPlugin::EqualizerPlugin(audioMasterCallback audioMaster) : EqualizerEffect(audioMaster) {
+    setUniqueID(vstFourCC('X', 'A', 'V', 'O'));
+}
+
+EqualizerPlugin::~EqualizerPlugin() = default;
+
+void EqualizerPlugin::setParameter(VstInt32 index, float value) {
+    EqualizerEffect::setParameter(index, value);
+    if (AEffEditor* e = getEditor()) e->setParameter(index, value);
+}
+
+bool EqualizerPlugin::getEffectName(char* name) {
+    std::snprintf(name, kVstMaxEffectNameLen, "%s", "XAVO");
+    return true;
+}
+
+AEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    if (!audioMaster) return nullptr;
+    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    auto* effect = new (std::nothrow) EqualizerPlugin(audioMaster);
+    if (!effect) return nullptr;
+    if (outOfMemory() || !effect->hasProgram()) {
+        delete effect;
+        return nullptr;
+    }
+    return effect->getAeffect();
+}
+
+}  // namespace shell

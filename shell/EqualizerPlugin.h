@@ -1,0 +1,27 @@
+// The class the host gets: the effect plus its editor.
+#pragma once
+
+#include "shell/EqualizerEffect.h"
+
+namespace shell {
+
+class EqualizerPlugin : public EqualizerEffect {
+public:
+    explicit EqualizerPlugin(audioMasterCallback audioMaster);
+    ~EqualizerPlugin() override;
+
+    // Every change, whoever makes it, reaches the editor after the effect.
+    void setParameter(VstInt32 index, float value) override;
+    bool getEffectName(char* name) override;
+    VstInt32 getVendorVersion() override { return 2000; }
+};
+
+// Set when an effect's editor could not be allocated; never cleared, so every
+// later instantiation in the process fails too.
+bool outOfMemory();
+void setOutOfMemory();
+
+// The entry point behind the exported names: a new effect's AEffect, or null.
+AEffect* createEffectInstance(audioMasterCallback audioMaster);
+
+}  // namespace shell

@@ -1,0 +1,17 @@
+#include "shell/EqualizerProgram.h"
+
+#include <cstring>
+
+namespace shell {
+
+EqualizerProgram::EqualizerProgram() : outgain(0.5f) {
+    for (int b = 0; b < dsp::kBandSlots; ++b) {
+        gain[b].store(0.5f, std::memory_order_relaxed);
+        width[b].store(0.5f, std::memory_order_relaxed);
+        freq[b].store(b >= 1 ? defaultFreq(b) : 0.0f, std::memory_order_relaxed);
+    }
+    std::memset(name, 0, sizeof name);
+    std::strcpy(name, "Init");
+}
+
+}  // namespace shell

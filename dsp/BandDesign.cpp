@@ -7,6 +7,23 @@ namespace dsp {
 namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDbToExponent = 0.025f;  // A = 10^(dB / 40)
+// A band whose poles lie within a float rounding of z = 1 (a very low corner
+// at a high sample rate) can round onto or outside the unit circle. Moving a1
+// towards zero by the fewest float steps puts them back inside; a band that is
+// stable as designed is left exactly as it is.
+// Anything further out than a few steps is not a rounding case and stays as designed.
+void keepPolesInside(float& a1, float& a2) {
+    constexpr int kMaxSteps = 8;
+    if (!std::isfinite(a1) || !std::isfinite(a2)) return;
+    float n1 = a1, n2 = a2;
+    for (int i = 0; i < kMaxSteps && n2 >= 1.0f; ++i) n2 = std::nextafter(n2, 0.0f);
+    for (int i = 0; i < kMaxSteps && !(std::fabs(n1) < 1.0f + n2); ++i) n1 = std::nextafter(n1, 0.0f);
+    if (n2 < 1.0f && std::fabs(n1) < 1.0f + n2) {
+        a1 = n1;
+        a2 = n2;
+    }
+}
+
 }  // namespace
 
 BandDesignValues designValues(float gain, float width, float freq, float sampleRate) {
@@ -72,6 +89,7 @@ void designBand(BandShape shape, const BandDesignValues& v, int band, Coefficien
     out.b0[band] = static_cast<float>(b0 / d);
     out.b1[band] = static_cast<float>(b1 / d);
     out.b2[band] = static_cast<float>(b2 / d);
+    keepPolesInside(out.a1[band], out.a2[band]);
 }
 
 void designBands(const BandParameters& params, float sampleRate, CoefficientSet& out) {

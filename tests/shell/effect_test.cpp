@@ -1,0 +1,207 @@
+// The effect as a host sees it through its AEffect and dispatcher.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HostStub.h"
+#include "shell/EqualizerPlugin.h"
+
+namespace {
+
+using testhost::dispatch;
+using testhost::Recorder;
+
+struct EffectFixture : ::testing::Test {
+    AEffect* effect = nullptr;
+    void SetUp() override {
+        Recorder::take();
+        effect = shell::createEffectInstance(Recorder::callback);
+        ASSERT_NE(effect, nullptr);
+    }
+    void TearDown() override {
+        if (effect) {
+            EXPECT_EQ(dispatch(effect, effClose), 1);
+        }
+    }
+    std::string text(VstInt32 opcode, VstInt32 index = 0) {
+        char buffer[256];
+        std::memset(buffer, '#', sizeof buffer);
+        buffer[255] = 0;
+        dispatch(effect, opcode, index, 0, buffer);
+        return buffer;
+    }
+    float get(VstInt32 index) { return effect->getParameter(effect, index); }
+    void set(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
+};
+
+TEST_F(EffectFixture, AEffectAsTheHostFindsIt) {
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(effect->numPrograms, 1);
+    EXPECT_EQ(effect->numParams, 44);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(effect->flags, effFlagsCanMono | effFlagsCanReplacing);
+    EXPECT_EQ(effect->initialDelay, 0);
+    EXPECT_EQ(effect->realQualities, 0);
+    EXPECT_EQ(effect->offQualities, 0);
+    EXPECT_EQ(effect->ioRatio, 1.0f);
+    EXPECT_EQ(effect->user, nullptr);
+    EXPECT_EQ(effect->uniqueID, ('X' << 24) | ('A' << 16) | ('V' << 8) | 'O');
+    EXPECT_EQ(effect->version, 1);
+    EXPECT_NE(effect->process, nullptr);
+    EXPECT_NE(effect->processReplacing, nullptr);
+    EXPECT_EQ(effect->processDoubleReplacing, nullptr);
+}
+
+TEST_F(EffectFixture, IdentityAndBaseAnswers) {
+    EXPECT_EQ(text(effGetEffectName), "XAVO");
+    EXPECT_EQ(text(effGetVendorString), "Norq");
+    EXPECT_EQ(text(effGetProductString), "1000");
+    EXPECT_EQ(dispatch(effect, effGetVendorVersion), 2000);
+    EXPECT_EQ(dispatch(effect, effGetPlugCategory), kPlugCategEffect);
+    EXPECT_EQ(dispatch(effect, effGetVstVersion), 2300);
+    char canDo[] = "receiveVstMidiEvent";
+    EXPECT_EQ(dispatch(effect, effCanDo, 0, 0, canDo), 0);
+    EXPECT_EQ(dispatch(effect, effGetVu), 0);
+    void* chunk = nullptr;
+    EXPECT_EQ(dispatch(effect, effGetChunk, 0, 0, &chunk), 0);
+    for (VstInt32 i : {-1, 0, 31, 43, 44, 1000}) EXPECT_EQ(dispatch(effect, effCanBeAutomated, i), 1);
+}
+
+TEST_F(EffectFixture, ParameterNamesLabelsAndDisplays) {
+    struct Row {
+        VstInt32 index;
+        const char* name;     // "#" prefix: left untouched
+        const char* display;
+    } rows[] = {
+        {0, "Gain1", "0.500000"},   {1, "Width1", "0.500000"},  {2, "Freq1", "0.000000"},
+        {5, "Freq2", "0.111111"},   {27, "Gain10", "0.500000"}, {29, "Freq10", "1.000000"},
+        {30, "#", "#"},             {31, "Loudness", "#"},      {32, "Outgain", "0.500000"},
+        {33, "#", "#"},             {42, "#", "#"},             {43, "#", "#"},
+        {-1, "#", "#"},             {44, "#", "#"},             {1 << 30, "#", "#"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(text(effGetParamName, r.index).substr(0, r.name[0] == '#' ? 1 : std::string::npos), r.name)
+            << r.index;
+        EXPECT_EQ(text(effGetParamDisplay, r.index).substr(0, r.display[0] == '#' ? 1 : std::string::npos),
+                  r.display)
+            << r.index;
+        EXPECT_EQ(text(effGetParamLabel, r.index), "dB") << r.index;
+    }
+}
+
+TEST_F(EffectFixture, ValuesAreStoredWithoutClampingAndOddIndicesAreHarmless) {
+    for (VstInt32 i = 0; i <= 42; ++i) {
+        set(i, 1.5f);
+        EXPECT_EQ(get(i), 1.5f) << i;
+    }
+    for (VstInt32 i : {43, 44, -1, -1000, std::numeric_limits<VstInt32>::max(), std::numeric_limits<VstInt32>::min()}) {
+        set(i, 0.25f);
+        EXPECT_EQ(get(i), 0.0f) << i;
+    }
+}
+
+TEST_F(EffectFixture, ProgramNames) {
+    EXPECT_EQ(text(effGetProgramName), "Init 1");
+    EXPECT_EQ(dispatch(effect, effGetProgram), 0);
+    EXPECT_EQ(text(effGetProgramNameIndexed, 0), "Init");
+    char buffer[64] = "untouched";
+    EXPECT_EQ(dispatch(effect, effGetProgramNameIndexed, 1, 0, buffer), 0);
+    EXPECT_STREQ(buffer, "untouched");
+
+    char warm[] = "Warm vocal";
+    dispatch(effect, effSetProgramName, 0, 0, warm);
+    EXPECT_EQ(text(effGetProgramName), "Warm vocal");
+    EXPECT_EQ(text(effGetProgramNameIndexed, 0), "Warm vocal");
+    char init[] = "Init";
+    dispatch(effect, effSetProgramName, 0, 0, init);
+    EXPECT_EQ(text(effGetProgramName), "Init 1");
+}
+
+TEST_F(EffectFixture, ALongProgramNameIsCutToFitTheHostsBuffer) {
+    std::string longName(300, 'x');
+    dispatch(effect, effSetProgramName, 0, 0, longName.data());
+    EXPECT_EQ(text(effGetProgramName), std::string(kVstMaxProgNameLen - 1, 'x'));
+    EXPECT_EQ(text(effGetProgramNameIndexed, 0), std::string(kVstMaxProgNameLen - 1, 'x'));
+}
+
+TEST_F(EffectFixture, TheProgramHoldsBandAndOutputValuesOnly) {
+    set(shell::kParamOutgain, 0.8f);
+    set(shell::gainIndex(3), 0.1f);
+    set(shell::switchIndex(1), 0.0f);
+    set(shell::kParamReserved, 0.7f);
+    set(shell::gainIndex(3), 0.2f);
+    dispatch(effect, effSetProgram, 0, 0);
+    EXPECT_EQ(get(shell::kParamOutgain), 0.8f);
+    EXPECT_EQ(get(shell::gainIndex(3)), 0.2f);
+    EXPECT_EQ(get(shell::switchIndex(1)), 0.0f);
+    EXPECT_EQ(get(shell::kParamReserved), 0.7f);
+    // Programs that do not exist are ignored.
+    for (VstIntPtr p : {VstIntPtr{1}, VstIntPtr{-1}, VstIntPtr{1} << 40}) {
+        dispatch(effect, effSetProgram, 0, p);
+        EXPECT_EQ(dispatch(effect, effGetProgram), 0);
+    }
+}
+
+TEST_F(EffectFixture, DefaultsAfterConstruction) {
+    for (int b = 1; b <= 10; ++b) {
+        EXPECT_EQ(get(shell::gainIndex(b)), 0.5f);
+        EXPECT_EQ(get(shell::widthIndex(b)), 0.5f);
+        EXPECT_EQ(get(shell::freqIndex(b)), static_cast<float>(b - 1) * 0.11111111f);
+        EXPECT_EQ(get(shell::switchIndex(b)), 1.0f);
+    }
+    EXPECT_EQ(get(shell::kParamOutgain), 0.5f);
+    EXPECT_EQ(get(shell::kParamReserved), 0.0f);
+    EXPECT_EQ(get(shell::kParamLoudness), 0.0f);
+}
+
+TEST_F(EffectFixture, SuspendZeroesLoudnessWithoutTellingTheHost) {
+    set(shell::kParamLoudness, 0.6f);
+    Recorder::take();
+    dispatch(effect, effMainsChanged, 0, 0);
+    EXPECT_EQ(get(shell::kParamLoudness), 0.0f);
+    EXPECT_EQ(Recorder::count(audioMasterAutomate), 0u);
+}
+
+TEST_F(EffectFixture, SetParameterAutomatedAppliesThenTellsTheHost) {
+    auto* object = static_cast<AudioEffect*>(effect->object);
+    Recorder::take();
+    object->setParameterAutomated(11, 0.734f);
+    EXPECT_EQ(get(11), 0.734f);
+    const auto calls = Recorder::take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[0].index, 11);
+    EXPECT_EQ(calls[0].opt, 0.734f);
+}
+
+TEST(Entry, HostWithoutAVersionGetsNoEffect) {
+    Recorder::version = 0;
+    EXPECT_EQ(shell::createEffectInstance(Recorder::callback), nullptr);
+    Recorder::version = 2400;
+    EXPECT_EQ(shell::createEffectInstance(nullptr), nullptr);
+}
+
+TEST(Float2String, EightCharactersDigitsCut) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.5f, "0.500000"},        {1.0f, "1.000000"},    {0.11111111f, "0.111111"}, {0.9999999f, "0.999999"},
+        {-0.25f, "-0.25000"},      {12.5f, "12.50000"},   {1234567.0f, "1234567."},  {-123456.0f, "-123456."},
+        {12345678.0f, "Huge!"},    {-1234567.0f, "-Huge!"}, {1e30f, "Huge!"},        {0.0f, "0.000000"},
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"}, {std::numeric_limits<float>::infinity(), "Inf"},
+        {-std::numeric_limits<float>::infinity(), "-Inf"},
+    };
+    for (const Case& c : cases) {
+        char buffer[32];
+        AudioEffect::float2string(c.value, buffer, 9);
+        EXPECT_STREQ(buffer, c.text) << c.value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The processing entries of the effect: Loudness publications, resume,
+// accumulate versus replace, and parameter changes from other threads.
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HostStub.h"
+#include "shell/EqualizerPlugin.h"
+
+namespace {
+
+using testhost::Recorder;
+
+// Records every Loudness publication with the number of output frames the
+// block had written (outputs are pre-filled with NaN) at that moment.
+class RecordingEffect : public shell::EqualizerPlugin {
+public:
+    RecordingEffect() : shell::EqualizerPlugin(Recorder::callback) {}
+    void setParameter(VstInt32 index, float value) override {
+        shell::EqualizerPlugin::setParameter(index, value);
+        if (index == shell::kParamLoudness && watched) {
+            VstInt32 written = 0;
+            while (written < watchedFrames && !std::isnan(watched[written])) ++written;
+            publications.push_back({block, written, value});
+        }
+    }
+    struct Publication {
+        int block;
+        VstInt32 framesWritten;
+        float reading;
+    };
+    std::vector<Publication> publications;
+    float* watched = nullptr;
+    VstInt32 watchedFrames = 0;
+    int block = 0;
+};
+
+struct Stereo {
+    std::vector<float> l, r;
+    explicit Stereo(size_t n, float value = 0.0f) : l(n, value), r(n, value) {}
+    float* ch[2];
+    float** ptrs() {
+        ch[0] = l.data();
+        ch[1] = r.data();
+        return ch;
+    }
+};
+
+void runBlocks(RecordingEffect& fx, int blocks, VstInt32 frames) {
+    Stereo in(frames, 0.25f);
+    for (int b = 1; b <= blocks; ++b) {
+        Stereo out(frames, std::numeric_limits<float>::quiet_NaN());
+        fx.watched = out.l.data();
+        fx.watchedFrames = frames;
+        fx.block = b;
+        fx.processReplacing(in.ptrs(), out.ptrs(), frames);
+    }
+    fx.watched = nullptr;
+}
+
+TEST(Processing, FirstPublicationIsOnThe1000thFrameWhateverTheBlocks) {
+    struct Case {
+        VstInt32 frames;
+        int block;
+        VstInt32 framesBefore;
+    } cases[] = {{64, 16, 39}, {1, 1000, 0}, {1000, 1, 999}, {999, 2, 0}, {4096, 1, 999}, {17, 59, 13}};
+    for (const Case& c : cases) {
+        RecordingEffect fx;
+        fx.resume();
+        runBlocks(fx, c.block, c.frames);
+        ASSERT_FALSE(fx.publications.empty()) << c.frames;
+        EXPECT_EQ(fx.publications[0].block, c.block) << c.frames;
+        EXPECT_EQ(fx.publications[0].framesWritten, c.framesBefore) << c.frames;
+    }
+}
+
+TEST(Processing, PublicationsRecurEvery1000FramesAndResumeRestartsTheCount) {
+    RecordingEffect fx;
+    runBlocks(fx, 40, 64);  // 2560 frames: publications at 1000 and 2000
+    ASSERT_EQ(fx.publications.size(), 2u);
+    EXPECT_EQ(fx.publications[1].block, 32);  // frame 2000 is frame 16 of block 32
+    EXPECT_EQ(fx.publications[1].framesWritten, 15);
+    fx.publications.clear();
+    fx.resume();
+    runBlocks(fx, 15, 64);
+    EXPECT_TRUE(fx.publications.empty());
+    runBlocks(fx, 1, 64);
+    ASSERT_EQ(fx.publications.size(), 1u);
+    EXPECT_EQ(fx.publications[0].framesWritten, 39);
+    EXPECT_TRUE(std::isfinite(fx.publications[0].reading));
+    EXPECT_EQ(fx.getParameter(shell::kParamLoudness), fx.publications[0].reading);
+}
+
+TEST(Processing, DefaultSettingsPassTheSignalThroughWithTheOffset) {
+    RecordingEffect fx;
+    Stereo in(3), out(3);
+    in.l = {0.5f, -0.25f, 0.125f};
+    in.r = {0.0f, 0.0f, 0.0f};
+    fx.processReplacing(in.ptrs(), out.ptrs(), 3);
+    EXPECT_NEAR(out.l[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(out.l[1], -0.25f, 1e-6f);
+    EXPECT_NEAR(out.l[2], 0.125f, 1e-6f);
+    EXPECT_NE(out.r[1], 0.0f);  // 1e-12 through ten flat bands
+    EXPECT_NEAR(out.r[1], 1e-12f, 1e-16f);
+    EXPECT_NEAR(out.r[2], 0.0f, 1e-15f);
+}
+
+TEST(Processing, EmptyAndNegativeBlocksChangeNothing) {
+    RecordingEffect fx;
+    Stereo in(4, 0.5f), out(4, 7.0f);
+    fx.processReplacing(in.ptrs(), out.ptrs(), 0);
+    fx.processReplacing(in.ptrs(), out.ptrs(), -5);
+    fx.process(in.ptrs(), out.ptrs(), -1);
+    EXPECT_EQ(out.l, std::vector<float>(4, 7.0f));
+    EXPECT_EQ(fx.getReportCounter(), 0);
+}
+
+TEST(Processing, AccumulatingEntryAddsToTheOutputBuffers) {
+    RecordingEffect a, b;
+    Stereo in(256, 0.3f), replaced(256), accumulated(256, 1.0f);
+    a.processReplacing(in.ptrs(), replaced.ptrs(), 256);
+    b.process(in.ptrs(), accumulated.ptrs(), 256);
+    for (size_t i = 0; i < 256; ++i) EXPECT_EQ(accumulated.l[i], static_cast<float>(1.0 + replaced.l[i]));
+}
+
+TEST(Processing, ResumeClearsHistoriesButKeepsGainAndMeter) {
+    RecordingEffect fx;
+    fx.setParameter(shell::kParamOutgain, 1.0f);
+    runBlocks(fx, 4, 256);
+    const float gain = fx.cascadeState().currentGain;
+    const float level = fx.cascadeState().meter.getLevel();
+    fx.suspend();
+    fx.resume();
+    EXPECT_EQ(fx.getParameter(shell::kParamLoudness), 0.0f);
+    Stereo in(1), out(1);
+    fx.processReplacing(in.ptrs(), out.ptrs(), 1);
+    // One frame of silence after the reset: histories hold only that frame.
+    EXPECT_EQ(fx.cascadeState().hist2[0][0], 0.0f);
+    EXPECT_GT(fx.cascadeState().currentGain, gain);
+    EXPECT_LE(fx.cascadeState().meter.getLevel(), level);
+    EXPECT_GT(fx.cascadeState().meter.getLevel(), level * 0.999f);
+}
+
+TEST(Processing, OutgainChangesAreSmoothedNotJumped) {
+    RecordingEffect fx;
+    runBlocks(fx, 1, 64);
+    fx.setParameter(shell::kParamOutgain, 1.0f);
+    EXPECT_NEAR(fx.getTargetGain(), 15.848932f, 1e-5f);
+    Stereo in(1, 0.1f), out(1);
+    fx.processReplacing(in.ptrs(), out.ptrs(), 1);
+    EXPECT_LT(out.l[0], 0.11f);
+}
+
+TEST(Processing, ParameterChangesFromOtherThreadsWhileProcessing) {
+    RecordingEffect fx;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> automation;
+    for (int t = 0; t < 2; ++t)
+        automation.emplace_back([&fx, &stop, t] {
+            unsigned seed = 12345u + t;
+            while (!stop.load()) {
+                seed = seed * 1664525u + 1013904223u;
+                const auto index = static_cast<VstInt32>(seed % 44);
+                fx.setParameter(index, static_cast<float>(seed >> 8) / static_cast<float>(1 << 24));
+                if (t == 1 && seed % 97 == 0) fx.setProgram(0);
+            }
+        });
+    Stereo in(512, 0.5f), out(512);
+    for (int block = 0; block < 400; ++block) {
+        fx.processReplacing(in.ptrs(), out.ptrs(), 512);
+        for (float s : out.l) ASSERT_TRUE(std::isfinite(s));
+    }
+    stop = true;
+    for (auto& t : automation) t.join();
+    // The newest values win once the storm is over.
+    fx.setParameter(shell::gainIndex(1), 0.5f);
+    float a0[11], a1[11], a2[11], b0[11], b1[11], b2[11];
+    fx.getCoefficients(a0, a1, a2, b0, b1, b2);
+    EXPECT_FLOAT_EQ(b0[1], 1.0f);
+}
+
+}  // namespace

@@ -2,10 +2,26 @@
 // to main; both names lead to the same function.
 #include "shell/EqualizerPlugin.h"
 
+#ifdef _WIN32
+#include "toolkit/platform/ModuleInstanceWin32.h"
+
+// Exported by name through xavo.def, which also makes "main" an alias of this.
+extern "C" AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster);
+
+// Called by the loader on every attach and detach notification: keeps the
+// module's own handle for its image resources and window class.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
+    platform::moduleInstance = instance;
+    return TRUE;
+}
+#else
 #define XAVO_EXPORT extern "C" __attribute__((visibility("default")))
 
 XAVO_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster);
 XAVO_EXPORT AEffect* VSTCALLBACK xavoLegacyMain(audioMasterCallback audioMaster) __asm__("main");
+
+AEffect* VSTCALLBACK xavoLegacyMain(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+#endif
 
 AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
     try {
@@ -14,5 +30,3 @@ AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
         return nullptr;
     }
 }
-
-AEffect* VSTCALLBACK xavoLegacyMain(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }

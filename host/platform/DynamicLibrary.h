@@ -1,0 +1,32 @@
+// A shared library loaded by path: the one place the host touches the
+// platform's module loader (dlopen on POSIX, LoadLibraryW on Windows).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class DynamicLibrary {
+public:
+    // Loads the library at `path`. On failure returns null and sets `error` to
+    // one line naming the file ("cannot open x.so: no such file", "x.so is not a
+    // shared library", "cannot load x.so: <loader's reason>").
+    static std::unique_ptr<DynamicLibrary> open(const std::string& path, std::string& error);
+
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    // The address of an exported symbol, or null.
+    void* symbol(const char* name) const;
+    const std::string& path() const { return path_; }
+
+private:
+    DynamicLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+
+    void* handle_;
+    std::string path_;
+};
+
+}  // namespace host

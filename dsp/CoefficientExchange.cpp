@@ -22,10 +22,11 @@ void CoefficientExchange::publish(const CoefficientSet& set) {
                              ~kFresh);
 
     const uint32_t seq = sequence_.load(std::memory_order_relaxed);
+    // Each word is stored with release so that a reader who sees it also sees
+    // the odd sequence number stored before it.
     sequence_.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     const float* words = wordsOf(set);
-    for (int i = 0; i < kWords; ++i) snapshot_[i].store(words[i], std::memory_order_relaxed);
+    for (int i = 0; i < kWords; ++i) snapshot_[i].store(words[i], std::memory_order_release);
     sequence_.store(seq + 2, std::memory_order_release);
 }
 
@@ -41,8 +42,8 @@ void CoefficientExchange::copyNewest(CoefficientSet& out) const {
     for (;;) {
         const uint32_t before = sequence_.load(std::memory_order_acquire);
         if (before & 1u) continue;
-        for (int i = 0; i < kWords; ++i) words[i] = snapshot_[i].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads keep the second look at the sequence after them.
+        for (int i = 0; i < kWords; ++i) words[i] = snapshot_[i].load(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) == before) return;
     }
 }

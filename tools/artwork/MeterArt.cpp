@@ -1,0 +1,77 @@
+// The level meter: a ladder of 36 LED bars in a dark well, green up to
+// -12 dB, amber up to full scale, red above. The lit and unlit images differ
+// only in the bars, so the meter control can show any split of the two.
+#include <cmath>
+
+#include "Art.h"
+#include "Layout.h"
+#include "Palette.h"
+#include "Shapes.h"
+
+namespace artwork {
+
+namespace {
+
+// First pixel row of LED k counted from the top: the meter control splits
+// its images on exactly these rows.
+int segmentTop(int k) { return k * meterHeight / meterLeds; }
+
+// The meter's reading puts full scale at 0.75 and -12 dB at 0.5 (see the level
+// meter's mapping), that is 9 and 18 LEDs from the top.
+Colour ledColour(int k) {
+    if (k < 9) return rgb(238, 74, 50);
+    if (k < 18) return rgb(251, 195, 69);
+    return rgb(126, 208, 92);
+}
+
+constexpr float barLeft = 8.0f, barRight = 39.0f;
+
+}  // namespace
+
+Canvas drawMeter(bool lit) {
+    Canvas meter(meterWidth, meterHeight);
+    Box all = {0, 0, meterWidth, meterHeight};
+    fillShape(
+        meter, all, [](float, float) { return -1.0f; },
+        [](float, float y) { return mix(rgb(22, 19, 17), rgb(30, 26, 23), y / meterHeight); });
+
+    for (int k = 0; k < meterLeds; ++k) {
+        float top = segmentTop(k) + 1.0f, bottom = top + 3.0f;
+        Colour on = ledColour(k);
+        if (lit) {
+            // Glow spills sideways into the well; a one-row spill up or down
+            // would leak across the rows where the control splits the images.
+            fillShape(
+                meter, {0, static_cast<int>(top), meterWidth, static_cast<int>(bottom)},
+                [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },
+                withAlpha(on, 0.35f), 6.0f);
+            fillShape(
+                meter, all,
+                [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },
+                [&](float, float y) {
+                    // hot top edge, saturated body
+                    float t = clamp01((y - top) / 3.0f);
+                    return mix(mix(on, rgb(255, 250, 235), 0.45f), on, t);
+                });
+        } else {
+            Colour dim = mix(rgb(30, 26, 23), on, 0.20f);
+            fillShape(
+                meter, all,
+                [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },
+                [&](float, float y) { return mix(mix(dim, rgb(255, 255, 255), 0.06f), dim, clamp01(y - top)); });
+        }
+    }
+    // Printed marks beside the ladder at full scale and -12 dB, the same in
+    // both images.
+    for (int k : {9, 18}) {
+        float y = static_cast<float>(segmentTop(k)) + 0.5f;
+        for (float x0 : {2.0f, barRight + 2.0f})
+            fillShape(
+                meter, all,
+                [&](float x, float yy) { return roundRectDistance(x, yy, x0, y - 0.5f, x0 + 5.0f, y + 0.5f, 0.0f); },
+                rgb(200, 186, 166, 0.55f));
+    }
+    return meter;
+}
+
+}  // namespace artwork

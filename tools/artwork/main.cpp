@@ -1,0 +1,46 @@
+// xavo-artwork: draws every image of the editor and writes them as
+// <ID>.png into the given folder. Not part of the project's build (it needs
+// FreeType); rebuild the committed images from the repository root with
+//
+//   cmake -S tools/artwork -B build-artwork && cmake --build build-artwork && build-artwork/xavo-artwork resources/
+//
+// The output is deterministic: the same program gives the same bytes.
+// Fonts: Liberation Sans from the fonts-liberation package, or the folder
+// given as the second argument.
+#include <cstdio>
+#include <string>
+
+#include "Art.h"
+#include "Layout.h"
+#include "PngWriter.h"
+#include "TextRenderer.h"
+
+using namespace artwork;
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: xavo-artwork OUTPUT_DIR [FONT_DIR]\n");
+        return 2;
+    }
+    std::string out = argv[1];
+    if (!out.empty() && out.back() != '/') out += '/';
+    TextRenderer text(argc == 3 ? argv[2] : "/usr/share/fonts/truetype/liberation");
+    if (!text.ok()) {
+        std::fprintf(stderr, "xavo-artwork: %s\n", text.errorMessage().c_str());
+        return 1;
+    }
+
+    bool ok = true;
+    auto save = [&](int id, const Canvas& image) {
+        std::string error;
+        if (!writePng(out + std::to_string(id) + ".png", image, error)) {
+            std::fprintf(stderr, "xavo-artwork: %s\n", error.c_str());
+            ok = false;
+        }
+    };
+    save(109, drawBackground(text));
+    for (int v = 0; v < 4; ++v) save(knobImageIds[v], drawKnobStrip(v));
+    save(110, drawMeter(true));
+    save(111, drawMeter(false));
+    return ok ? 0 : 1;
+}

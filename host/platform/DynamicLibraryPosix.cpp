@@ -34,8 +34,10 @@ bool checkFile(const std::string& path, std::string& error) {
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error) {
     if (!checkFile(path, error)) return nullptr;
+    // A name without a slash would send dlopen searching the library path.
+    std::string loadable = path.find('/') == std::string::npos ? "./" + path : path;
     // RTLD_LOCAL keeps one module's symbols from resolving another's.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(loadable.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         error = "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown error");

@@ -1,0 +1,44 @@
+// The tool's argument handling: positional arguments and --options split
+// apart, strict number parsing, and the one-line messages for failures.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tool {
+
+// Exit statuses: 0 success, 1 a failure of the work itself, 2 a wrong command line.
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+// Prints "xavo-host: MESSAGE" on stderr and returns kFailure.
+int fail(const std::string& message);
+// Prints "xavo-host COMMAND: MESSAGE (see xavo-host COMMAND --help)" and returns kUsage.
+int usageError(const std::string& command, const std::string& message);
+
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;  // in the order given
+
+    bool has(const std::string& name) const;
+    std::string last(const std::string& name, const std::string& fallback = "") const;
+    std::vector<std::string> all(const std::string& name) const;
+};
+
+// Splits `args`; options named in `withValue` take the next argument or
+// `--name=value`, those in `flags` take none. An unknown option or a missing
+// value fills `error` and returns false.
+bool parseCommandLine(const std::vector<std::string>& args, const std::set<std::string>& withValue,
+                      const std::set<std::string>& flags, CommandLine& result, std::string& error);
+
+// True when `args` asks for help (--help or -h anywhere).
+bool wantsHelp(const std::vector<std::string>& args);
+
+// The whole text must be a finite number; no trailing characters.
+bool parseNumber(const std::string& text, double& value);
+// The whole text must be a decimal integer within [minimum, maximum].
+bool parseInteger(const std::string& text, long minimum, long maximum, long& value);
+
+}  // namespace tool

@@ -1,0 +1,64 @@
+// `xavo-host generate-demo OUT.wav`: the demo's input file.
+#include <sndfile.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/tool/CommandLine.h"
+#include "host/tool/Commands.h"
+#include "host/tool/DemoSignal.h"
+#include "host/tool/SafeOutput.h"
+
+namespace tool {
+
+const char* const kGenerateDemoHelp =
+    "usage: xavo-host generate-demo OUT.wav [--noise-seconds S] [--sweep-seconds S]\n"
+    "\n"
+    "Writes a 24-bit stereo WAV at 44100 Hz: pink noise (default 4 s), half a\n"
+    "second of silence, then a sine sweep from 20 Hz to 20 kHz (default 6 s).\n"
+    "The same file every time; nothing is downloaded.\n";
+
+int runGenerateDemo(const Arguments& args) {
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(args, {"noise-seconds", "sweep-seconds"}, {}, line, error))
+        return usageError("generate-demo", error);
+    if (line.positional.size() != 1) return usageError("generate-demo", "expected OUT.wav");
+    double noiseSeconds = 4.0, sweepSeconds = 6.0;
+    for (auto option :
+         {std::make_pair("noise-seconds", &noiseSeconds), std::make_pair("sweep-seconds", &sweepSeconds)}) {
+        if (line.has(option.first) &&
+            (!parseNumber(line.last(option.first), *option.second) || *option.second < 0.0 || *option.second > 3600.0))
+            return usageError("generate-demo", std::string("--") + option.first + " " + line.last(option.first) +
+                                                   ": expected seconds from 0 to 3600");
+    }
+    const std::string& path = line.positional[0];
+    DemoSignal signal = makeDemoSignal(noiseSeconds, sweepSeconds);
+
+    std::vector<float> interleaved(signal.left.size() * 2);
+    for (size_t i = 0; i < signal.left.size(); ++i) {
+        interleaved[2 * i] = signal.left[i];
+        interleaved[2 * i + 1] = signal.right[i];
+    }
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    info.samplerate = static_cast<int>(signal.sampleRate);
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SafeOutput safe(path);
+    SNDFILE* file = sf_open(safe.temporaryPath().c_str(), SFM_WRITE, &info);
+    if (file == nullptr) return fail("cannot write " + path + ": " + sf_strerror(nullptr));
+    sf_count_t frames = static_cast<sf_count_t>(signal.left.size());
+    bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
+    ok = sf_close(file) == 0 && ok;
+    if (!ok) return fail("cannot write " + path + ": the file could not be completed");
+    if (!safe.commit(error)) return fail(error);
+    std::printf(
+        "wrote %s: %.1f s of pink noise, 0.5 s of silence, a %.1f s sweep 20 Hz-20 kHz (44100 Hz, stereo, "
+        "24-bit)\n",
+        path.c_str(), noiseSeconds, sweepSeconds);
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,198 @@
+// `xavo-host process MODULE IN OUT`: an audio file through a module, offline,
+// driven as a host drives it during playback.
+#include <sndfile.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/tool/AudioFormats.h"
+#include "host/tool/CommandLine.h"
+#include "host/tool/Commands.h"
+#include "host/tool/ParameterSettings.h"
+#include "host/tool/ProgressBar.h"
+#include "host/tool/SafeOutput.h"
+
+namespace tool {
+
+const char* const kProcessHelp =
+    "usage: xavo-host process MODULE IN OUT [--set NAME=VALUE]... [--block N]\n"
+    "                         [--program N] [--format FMT]\n"
+    "\n"
+    "Runs the audio file IN through MODULE and writes OUT. IN may be WAV, AIFF\n"
+    "or FLAC (16/24-bit PCM or 32-bit float), mono or stereo; a mono file feeds\n"
+    "both inputs and its output is the module's left channel.\n"
+    "\n"
+    "The module gets effOpen, the file's sample rate, the block size, the\n"
+    "program and the --set values in the order given, then resume; the file\n"
+    "goes through processReplacing in blocks; then suspend and effClose.\n"
+    "\n"
+    "  --set NAME=VALUE  a parameter by the name the module reports (Gain3=0.8)\n"
+    "                    or by index (8=0.8); values are normalised, 0 to 1\n"
+    "  --block N         frames per processing call, 1 to 65536 (default 512)\n"
+    "  --program N       select program N first\n"
+    "  --format FMT      output format (default: the input's): wav16, wav24,\n"
+    "                    float (32-bit float WAV), aiff16, aiff24, aiff-float,\n"
+    "                    flac16, flac24\n"
+    "\n"
+    "OUT is written to a temporary file beside it and renamed when complete: a\n"
+    "failed or interrupted run leaves any existing OUT untouched. A progress bar\n"
+    "shows on a terminal for files longer than 5 seconds.\n";
+
+namespace {
+
+constexpr long kDefaultBlock = 512;
+constexpr long kLargestBlock = 65536;
+
+struct SoundFile {
+    SNDFILE* handle = nullptr;
+    ~SoundFile() {
+        if (handle != nullptr) sf_close(handle);
+    }
+    bool close() {
+        int result = handle != nullptr ? sf_close(handle) : 0;
+        handle = nullptr;
+        return result == 0;
+    }
+};
+
+bool isDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+int runProcess(const Arguments& args) {
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(args, {"set", "block", "program", "format"}, {}, line, error))
+        return usageError("process", error);
+    if (line.positional.size() != 3) return usageError("process", "expected MODULE IN OUT");
+    const std::string& modulePath = line.positional[0];
+    const std::string& inputPath = line.positional[1];
+    const std::string& outputPath = line.positional[2];
+
+    long block = kDefaultBlock;
+    if (line.has("block") && !parseInteger(line.last("block"), 1, kLargestBlock, block))
+        return usageError("process", "--block " + line.last("block") + ": expected a whole number from 1 to 65536");
+    int requestedFormat = 0;
+    if (line.has("format")) {
+        requestedFormat = audioFormatByName(line.last("format"));
+        if (requestedFormat == 0)
+            return usageError("process", "--format " + line.last("format") + ": expected one of " + audioFormatList());
+    }
+
+    std::unique_ptr<host::Plugin> plugin = loadModule(modulePath);
+    if (!plugin) return kFailure;
+    const AEffect& effect = *plugin->effect();
+
+    long program = -1;
+    if (line.has("program")) {
+        if (!parseInteger(line.last("program"), 0, effect.numPrograms - 1L, program))
+            return fail("--program " + line.last("program") + ": " + modulePath + " has " +
+                        std::to_string(effect.numPrograms) + " program(s)");
+    }
+    std::vector<ParameterSetting> settings;
+    if (!resolveSettings(*plugin, line.all("set"), settings, error)) return fail(error);
+
+    // The input.
+    if (isDirectory(inputPath)) return fail("cannot read " + inputPath + ": it is a folder");
+    SF_INFO inputInfo;
+    std::memset(&inputInfo, 0, sizeof inputInfo);
+    SoundFile input;
+    input.handle = sf_open(inputPath.c_str(), SFM_READ, &inputInfo);
+    if (input.handle == nullptr) {
+        FILE* probe = std::fopen(inputPath.c_str(), "rb");
+        if (probe == nullptr) return fail("cannot read " + inputPath + ": " + std::strerror(errno));
+        std::fclose(probe);
+        return fail("cannot read " + inputPath + ": " + sf_strerror(nullptr));
+    }
+    const int channels = inputInfo.channels;
+    if (channels < 1 || channels > 2)
+        return fail(inputPath + " has " + std::to_string(channels) +
+                    " channels; xavo-host processes mono and stereo files only");
+
+    // The output, into a temporary file until it is complete.
+    SF_INFO outputInfo;
+    std::memset(&outputInfo, 0, sizeof outputInfo);
+    outputInfo.samplerate = inputInfo.samplerate;
+    outputInfo.channels = channels;
+    outputInfo.format = requestedFormat != 0 ? requestedFormat : inputInfo.format;
+    if (!sf_format_check(&outputInfo))
+        return fail("cannot write " + outputPath + " as " + audioFormatName(outputInfo.format) + " at " +
+                    std::to_string(inputInfo.samplerate) + " Hz");
+    if (isDirectory(outputPath)) return fail("cannot write " + outputPath + ": it is a folder");
+    SafeOutput safe(outputPath);
+    SoundFile output;
+    output.handle = sf_open(safe.temporaryPath().c_str(), SFM_WRITE, &outputInfo);
+    if (output.handle == nullptr) {
+        FILE* probe = std::fopen(safe.temporaryPath().c_str(), "wb");
+        std::string reason = probe == nullptr ? std::strerror(errno) : sf_strerror(nullptr);
+        if (probe != nullptr) std::fclose(probe);
+        return fail("cannot write " + outputPath + ": " + reason);
+    }
+    // Samples beyond full scale clip in PCM outputs instead of wrapping round.
+    sf_command(output.handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+    // Everything the loop needs, before the module starts.
+    const size_t frames = static_cast<size_t>(block);
+    std::vector<float> interleaved(frames * static_cast<size_t>(channels));
+    std::vector<float> inLeft(frames), inRight(frames), outLeft(frames), outRight(frames);
+    plugin->prepareStereo(static_cast<VstInt32>(block));
+
+    plugin->open();
+    plugin->setSampleRate(static_cast<float>(inputInfo.samplerate));
+    plugin->setBlockSize(static_cast<VstInt32>(block));
+    if (program >= 0) plugin->setProgram(static_cast<VstInt32>(program));
+    applySettings(*plugin, settings);
+    plugin->resume();
+
+    ProgressBar progress(inputInfo.frames, inputInfo.samplerate);
+    int64_t done = 0;
+    bool writeFailed = false;
+    std::string writeError;
+    for (;;) {
+        sf_count_t got = sf_readf_float(input.handle, interleaved.data(), static_cast<sf_count_t>(frames));
+        if (got <= 0) break;
+        const size_t count = static_cast<size_t>(got);
+        for (size_t i = 0; i < count; ++i) {
+            inLeft[i] = interleaved[i * static_cast<size_t>(channels)];
+            inRight[i] = channels == 2 ? interleaved[i * 2 + 1] : inLeft[i];
+        }
+        plugin->processStereo(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), count,
+                              static_cast<VstInt32>(block));
+        for (size_t i = 0; i < count; ++i) {
+            interleaved[i * static_cast<size_t>(channels)] = outLeft[i];
+            if (channels == 2) interleaved[i * 2 + 1] = outRight[i];
+        }
+        if (sf_writef_float(output.handle, interleaved.data(), got) != got) {
+            writeFailed = true;
+            writeError = sf_strerror(output.handle);
+            break;
+        }
+        done += got;
+        progress.update(done);
+    }
+    progress.finish();
+    plugin->suspend();
+    host::TextReply name = plugin->effectName();
+    plugin->close();
+
+    int readError = sf_error(input.handle);
+    if (readError != SF_ERR_NO_ERROR) return fail("cannot read " + inputPath + ": " + sf_error_number(readError));
+    if (writeFailed) return fail("cannot write " + outputPath + ": " + writeError);
+    if (!output.close()) return fail("cannot write " + outputPath + ": the file could not be completed (disk full?)");
+    if (!safe.commit(error)) return fail(error);
+
+    std::printf("%s -> %s: %lld frames, %d channel(s), %d Hz, %s, blocks of %ld, through %s\n", inputPath.c_str(),
+                outputPath.c_str(), static_cast<long long>(done), channels, inputInfo.samplerate,
+                audioFormatName(outputInfo.format).c_str(), block,
+                name.written ? name.text.c_str() : modulePath.c_str());
+    return 0;
+}
+
+}  // namespace tool

@@ -1,0 +1,61 @@
+// xavo-host: a command-line VST 2 host. Prints what a host sees of a module,
+// equalises audio files offline, benchmarks modules side by side and opens an
+// editor in a window of its own.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/tool/CommandLine.h"
+#include "host/tool/Commands.h"
+
+namespace {
+
+const char* const kToolHelp =
+    "usage: xavo-host COMMAND [ARGUMENTS]\n"
+    "\n"
+    "A small VST 2 host for any plug-in module (.so).\n"
+    "\n"
+    "commands:\n"
+    "  info MODULE                       what a host sees: identity, flags, programs, parameters\n"
+    "  process MODULE IN OUT [options]   equalise an audio file (WAV, AIFF, FLAC) offline\n"
+    "  bench MODULE [options]            time the processing, optionally beside another module\n"
+    "  editor MODULE [options]           open the module's editor in an X11 window, or screenshot it\n"
+    "  generate-demo OUT.wav             write the demo input: pink noise, then a sine sweep\n"
+    "\n"
+    "xavo-host COMMAND --help describes each command. Exit status: 0 success,\n"
+    "1 failure (the message names the file or argument), 2 wrong command line.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const tool::Arguments&);
+    const char* help;
+};
+
+const Command kCommands[] = {
+    {"info", tool::runInfo, tool::kInfoHelp},
+    {"process", tool::runProcess, tool::kProcessHelp},
+    {"bench", tool::runBench, tool::kBenchHelp},
+    {"editor", tool::runEditor, tool::kEditorHelp},
+    {"generate-demo", tool::runGenerateDemo, tool::kGenerateDemoHelp},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        std::fputs(kToolHelp, argc < 2 ? stderr : stdout);
+        return argc < 2 ? tool::kUsage : 0;
+    }
+    tool::Arguments args(argv + 2, argv + argc);
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        if (tool::wantsHelp(args)) {
+            std::fputs(command.help, stdout);
+            return 0;
+        }
+        return command.run(args);
+    }
+    std::fprintf(stderr, "xavo-host: unknown command \"%s\" (see xavo-host --help)\n", argv[1]);
+    return tool::kUsage;
+}

@@ -104,37 +104,60 @@ void screw(Canvas& c, float cx, float cy) {
         rgb(80, 68, 58, 0.85f));
 }
 
-// Dots at the 13 positions the knob's pointer can show.
-void knobScale(Canvas& c, const PlacedKnob& k, bool fullRing) {
-    float cx = k.knob.left + knobCentreX, cy = k.knob.top + knobCentreY;
+// Position of scale dot step (0..12, one per frame of the knob) around a knob.
+void scaleDot(const PlacedKnob& k, int step, float& x, float& y) {
+    float a = (-135.0f + 22.5f * step) * pi / 180.0f;
+    x = k.knob.left + knobCentreX + std::sin(a) * 16.6f;
+    y = k.knob.top + knobCentreY - std::cos(a) * 16.6f;
+}
+
+bool isMajorStep(int step) { return step == 0 || step == 6 || step == 12; }
+float dotRadius(int step) { return isMajorStep(step) ? 0.95f : 0.7f; }
+
+// Dots at the positions the knob's pointer can show, for a row of knobs. A
+// dot that would run into a read-out is left out on every knob of the row,
+// so that the row's scales stay alike.
+void knobScales(Canvas& c, const PlacedKnob* row, int count) {
     for (int step = 0; step < knobFrames; ++step) {
-        float a = (-135.0f + 22.5f * step) * pi / 180.0f;
-        bool major = step == 0 || step == 6 || step == 12;
-        float radius = major ? 0.95f : 0.7f;
-        float x = cx + std::sin(a) * 16.6f, y = cy - std::cos(a) * 16.6f;
-        if (!fullRing && !major) continue;
-        if (overlapsAnyReadout(x, y, radius + 0.5f)) continue;
-        fillShape(
-            c, {int(x) - 3, int(y) - 3, int(x) + 4, int(y) + 4},
-            [&](float px, float py) { return circleDistance(px, py, x, y, radius); },
-            major ? palette::print : palette::printSoft);
+        bool clear = true;
+        for (int i = 0; i < count; ++i) {
+            float x, y;
+            scaleDot(row[i], step, x, y);
+            if (overlapsAnyReadout(x, y, dotRadius(step) + 0.5f)) clear = false;
+        }
+        if (!clear) continue;
+        for (int i = 0; i < count; ++i) {
+            float x, y;
+            scaleDot(row[i], step, x, y);
+            float radius = dotRadius(step);
+            fillShape(
+                c, {int(x) - 3, int(y) - 3, int(x) + 4, int(y) + 4},
+                [&](float px, float py) { return circleDistance(px, py, x, y, radius); },
+                isMajorStep(step) ? palette::print : palette::printSoft);
+        }
     }
 }
 
-void readoutWindow(Canvas& c, Box readout) {
-    Rect r = grow(readout, 1.0f);
-    recess(c, r, 2.0f);
-    paintRoundRect(c, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, 1.2f, [&](float, float y) {
-        return mix(rgb(236, 229, 214), palette::plate, clamp01((y - r.top) / 3.0f));
-    });
+// Read-out windows: all edges first, then all faces, so that windows of
+// neighbouring read-outs that touch merge into one.
+void readoutWindows(Canvas& c, const Box* readouts, int count) {
+    for (int i = 0; i < count; ++i) recess(c, grow(readouts[i], 1.0f), 2.0f);
+    for (int i = 0; i < count; ++i) {
+        Rect r = grow(readouts[i], 1.0f);
+        paintRoundRect(c, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, 1.2f, [&](float, float y) {
+            return mix(rgb(236, 229, 214), palette::plate, clamp01((y - r.top) / 3.0f));
+        });
+    }
 }
 
 void knobDeck(Canvas& c, TextRenderer& text) {
-    for (const PlacedKnob* row : {gainRow, freqRow, widthRow})
-        for (int b = 0; b < 10; ++b) {
-            knobScale(c, row[b], true);
-            readoutWindow(c, row[b].readout);
-        }
+    Box readouts[30];
+    int n = 0;
+    for (const PlacedKnob* row : {gainRow, freqRow, widthRow}) {
+        knobScales(c, row, 10);
+        for (int b = 0; b < 10; ++b) readouts[n++] = row[b].readout;
+    }
+    readoutWindows(c, readouts, n);
 
     TextStyle number{true, 10, 0.0f, palette::print};
     for (int b = 0; b < 10; ++b) {
@@ -203,7 +226,7 @@ void meterWell(Canvas& c, TextRenderer& text) {
     recess(c, well, 3.0f);
     fillRoundRect(c, grow(meterBox, 2.0f), 2.0f, palette::screenEdge);
 
-    TextStyle scale{false, 7, 0.0f, palette::print};
+    TextStyle scale{false, 8, 0.0f, palette::printSoft};
     int half = text.capHeight(scale) / 2;
     for (int db : {6, 0, -6, -12, -24, -48}) {
         float y = meterBox.top + meterRow(static_cast<float>(db));
@@ -216,22 +239,102 @@ void meterWell(Canvas& c, TextRenderer& text) {
 }
 
 void outputSection(Canvas& c, TextRenderer& text) {
-    knobScale(c, outputKnob, true);
-    readoutWindow(c, outputKnob.readout);
+    knobScales(c, &outputKnob, 1);
+    readoutWindows(c, &outputKnob.readout, 1);
     int cx = outputKnob.knob.left + static_cast<int>(knobCentreX);
     text.draw(c, cx, 259, "OUTPUT", TextStyle{true, 9, 1.0f, palette::print}, Align::centre);
-    TextStyle end{false, 7, 0.0f, palette::printSoft};
+    // the meter beside it shows the output's peak level
+    int left = cx - text.measure("OUTPUT", TextStyle{true, 9, 1.0f, palette::print}) / 2;
+    text.draw(c, left, meterBox.top + 8, "LEVEL", TextStyle{true, 9, 1.0f, palette::print});
+    text.draw(c, left, meterBox.top + 19, "dBFS", TextStyle{false, 8, 0.0f, palette::printSoft});
+    TextStyle end{false, 8, 0.0f, palette::printSoft};
     text.draw(c, cx - 16, 307, "-80", end, Align::centre);
     text.draw(c, cx + 17, 307, "+24", end, Align::centre);
 }
 
-void brand(Canvas& c, TextRenderer& text) {
-    text.draw(c, 16, 232, "XAVO", TextStyle{true, 30, 2.0f, palette::print});
-    fillRoundRect(c, {17.0f, 240.0f, 122.0f, 242.0f}, 1.0f, palette::curve);
-    TextStyle tag{false, 8, 1.0f, palette::printSoft};
-    text.draw(c, 17, 256, "10-BAND PARAMETRIC", tag);
-    text.draw(c, 17, 267, "EQUALISER", tag);
-    text.draw(c, 17, 322, "NORQ", TextStyle{true, 9, 2.0f, palette::printSoft});
+// A line graph of f over [0, 1] (values 0..1, 1 at the top) in the box.
+template <typename Shape>
+void plotIcon(Canvas& c, Rect box, Shape f, Colour colour, float width) {
+    const int steps = 48;
+    float px = box.left, py = box.bottom - f(0.0f) * (box.bottom - box.top);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        float x = box.left + t * (box.right - box.left), y = box.bottom - f(t) * (box.bottom - box.top);
+        fillShape(
+            c, bounds({std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y)}),
+            [&](float qx, float qy) { return segmentDistance(qx, qy, px, py, x, y, width); }, colour);
+        px = x;
+        py = y;
+    }
+}
+
+float smoothStep(float edge0, float edge1, float t) {
+    float u = clamp01((t - edge0) / (edge1 - edge0));
+    return u * u * (3.0f - 2.0f * u);
+}
+
+// What each band does: band 1 is a low shelf, 2 to 9 are peaks, 10 a high shelf.
+void bandLegend(Canvas& c, TextRenderer& text) {
+    TextStyle heading{true, 8, 1.0f, palette::print};
+    TextStyle number{true, 8, 0.0f, palette::print};
+    TextStyle name{false, 8, 1.0f, palette::printSoft};
+    text.draw(c, 16, 206, "BAND SHAPES", heading);
+    hLine(c, 211, 16, 130, withAlpha(palette::printSoft, 0.5f));
+    struct Item {
+        const char* number;
+        const char* name;
+        int baseline;
+    };
+    const Item items[3] = {{"1", "LOW SHELF", 232}, {"2-9", "PEAK", 256}, {"10", "HIGH SHELF", 280}};
+    for (const Item& item : items) {
+        Rect icon = {16.0f, item.baseline - 9.0f, 40.0f, item.baseline + 1.0f};
+        hLine(c, item.baseline - 4, 16, 40, withAlpha(palette::printSoft, 0.35f));
+        text.draw(c, 48, item.baseline, item.number, number);
+        text.draw(c, 70, item.baseline, item.name, name);
+        if (item.baseline == 232)
+            plotIcon(
+                c, icon, [](float t) { return 1.0f - 0.5f * smoothStep(0.2f, 0.7f, t); }, palette::print, 1.4f);
+        else if (item.baseline == 256)
+            plotIcon(
+                c, icon, [](float t) { return 0.5f + 0.5f * std::exp(-(t - 0.5f) * (t - 0.5f) * 40.0f); },
+                palette::print, 1.4f);
+        else
+            plotIcon(
+                c, icon, [](float t) { return 0.5f + 0.5f * smoothStep(0.3f, 0.8f, t); }, palette::print, 1.4f);
+    }
+}
+
+// The product's nameplate, a dark badge beside the knob deck.
+void nameplate(Canvas& c, TextRenderer& text) {
+    Rect plate = {522.0f, 19.0f, 610.0f, 171.0f};
+    recess(c, {plate.left - 2, plate.top - 2, plate.right + 2, plate.bottom + 2}, 6.0f);
+    paintRoundRect(c, plate, 4.5f, [&](float, float y) {
+        return mix(rgb(58, 46, 39), rgb(34, 28, 24), clamp01((y - plate.top) / (plate.bottom - plate.top)));
+    });
+    // bevel: a light line along the top inside edge
+    fillShape(
+        c, bounds(plate),
+        [&](float x, float y) {
+            float outer = roundRectDistance(x, y, plate.left, plate.top, plate.right, plate.bottom, 4.5f);
+            float inner = roundRectDistance(x, y, plate.left + 1, plate.top + 1, plate.right - 1, plate.bottom, 4.0f);
+            return std::max(outer, -inner);
+        },
+        rgb(255, 236, 200, 0.16f));
+    int cx = static_cast<int>((plate.left + plate.right) / 2);
+    text.draw(c, cx + 1, 62, "XAVO", TextStyle{true, 24, 2.0f, palette::curve}, Align::centre);
+    // an emblem: the response of a peak, drawn like the curve display
+    plotIcon(
+        c, {plate.left + 14, 76.0f, plate.right - 14, 96.0f},
+        [](float t) {
+            return 0.35f + 0.65f * std::exp(-(t - 0.5f) * (t - 0.5f) * 30.0f) - 0.1f * smoothStep(0.75f, 1.0f, t);
+        },
+        withAlpha(palette::curve, 0.9f), 1.3f);
+    hLine(c, 100, static_cast<int>(plate.left) + 10, static_cast<int>(plate.right) - 10, rgb(251, 195, 69, 0.35f));
+    TextStyle tag{true, 8, 1.0f, rgb(232, 220, 198)};
+    text.draw(c, cx, 118, "10-BAND", tag, Align::centre);
+    text.draw(c, cx, 129, "PARAMETRIC", tag, Align::centre);
+    text.draw(c, cx, 140, "EQUALISER", tag, Align::centre);
+    text.draw(c, cx + 1, 162, "NORQ", TextStyle{true, 8, 3.0f, rgb(170, 150, 128)}, Align::centre);
 }
 
 }  // namespace
@@ -245,7 +348,8 @@ Canvas drawBackground(TextRenderer& text) {
     curveScreen(c, text);
     meterWell(c, text);
     outputSection(c, text);
-    brand(c, text);
+    nameplate(c, text);
+    bandLegend(c, text);
     return c;
 }
 

@@ -27,7 +27,7 @@ const KnobLook looks[4] = {
     {rgb(96, 84, 66), rgb(36, 30, 22), 2.0f},
 };
 
-const Colour skirtColour = rgb(46, 40, 37);
+const Colour skirtColour = rgb(58, 51, 47);
 const Colour pointerColour = rgb(246, 236, 214);
 
 // Light falls from the upper left; x, y are a unit direction in image axes.
@@ -44,8 +44,8 @@ Canvas drawKnob(int variant, float angle) {
 
     // Contact shadow, then a softer cast shadow below.
     fillShape(
-        knob, all, [&](float x, float y) { return circleDistance(x, y, cx, cy + 2.2f, skirtRadius + 0.6f); },
-        rgb(20, 12, 6, 0.30f), 4.0f);
+        knob, all, [&](float x, float y) { return circleDistance(x, y, cx, cy + 1.8f, skirtRadius + 0.4f); },
+        rgb(20, 12, 6, 0.30f), 3.5f);
     fillShape(
         knob, all, [&](float x, float y) { return circleDistance(x, y, cx, cy + 0.8f, skirtRadius + 0.3f); },
         rgb(20, 12, 6, 0.45f), 1.6f);
@@ -61,10 +61,10 @@ Canvas drawKnob(int variant, float angle) {
             float d = std::hypot(x - cx, y - cy);
             float nx = d > 0 ? (x - cx) / d : 0, ny = d > 0 ? (y - cy) / d : 0;
             float light = lighting(nx, ny);
-            float shade = 0.78f + 0.42f * light + 0.22f * (ridge(x, y) - 0.5f);
-            // the outermost pixel row is the skirt's dark rim
-            float rim = clamp01((d - (skirtRadius - 1.6f)) / 1.6f);
-            shade *= 1.0f - 0.35f * rim;
+            float shade = 0.80f + 0.50f * light + 0.38f * (ridge(x, y) - 0.5f);
+            // the skirt's outer edge catches the light on top, falls dark below
+            float rim = clamp01((d - (skirtRadius - 1.8f)) / 1.8f);
+            shade *= 1.0f + rim * (light > 0 ? 0.45f * light : 0.5f * light);
             return Colour{clamp01(skirtColour.r * shade), clamp01(skirtColour.g * shade),
                           clamp01(skirtColour.b * shade), 1.0f};
         });
@@ -90,7 +90,7 @@ Canvas drawKnob(int variant, float angle) {
         [&](float x, float y) {
             float d = std::hypot(x - cx, y - cy);
             float light = d > 0 ? lighting((x - cx) / d, (y - cy) / d) : 0;
-            return light > 0 ? rgb(255, 246, 230, 0.30f * light) : rgb(0, 0, 0, -0.35f * light);
+            return light > 0 ? rgb(255, 246, 230, 0.42f * light) : rgb(0, 0, 0, -0.35f * light);
         });
 
     // Pointer line from near the centre across the cap to the skirt's edge.
@@ -110,8 +110,12 @@ Canvas drawKnob(int variant, float angle) {
 
     // Soft sheen on the upper left of the dome.
     fillShape(
-        knob, all, [&](float x, float y) { return circleDistance(x, y, cx - 3.0f, cy - 4.0f, 3.5f); },
-        rgb(255, 250, 240, 0.10f), 5.0f);
+        knob, all,
+        [&](float x, float y) {
+            return std::max(circleDistance(x, y, cx - 3.0f, cy - 4.0f, 3.0f),
+                            circleDistance(x, y, cx, cy, capRadius - 1.0f));
+        },
+        rgb(255, 250, 240, 0.16f), 5.0f);
     return knob;
 }
 

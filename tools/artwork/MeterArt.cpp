@@ -44,17 +44,18 @@ Canvas drawMeter(bool lit) {
             fillShape(
                 meter, {0, static_cast<int>(top), meterWidth, static_cast<int>(bottom)},
                 [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },
-                withAlpha(on, 0.35f), 6.0f);
+                withAlpha(on, 0.45f), 7.0f);
             fillShape(
                 meter, all,
                 [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },
-                [&](float, float y) {
-                    // hot top edge, saturated body
-                    float t = clamp01((y - top) / 3.0f);
-                    return mix(mix(on, rgb(255, 250, 235), 0.45f), on, t);
+                [&](float x, float y) {
+                    // brightest along the middle of the bar, a lighter top edge
+                    float across = std::fabs(x - (barLeft + barRight) * 0.5f) / ((barRight - barLeft) * 0.5f);
+                    Colour c = mix(mix(on, rgb(255, 248, 225), 0.22f), mix(on, rgb(0, 0, 0), 0.18f), across * across);
+                    return y - top < 1.0f ? mix(c, rgb(255, 250, 235), 0.25f) : c;
                 });
         } else {
-            Colour dim = mix(rgb(30, 26, 23), on, 0.20f);
+            Colour dim = mix(rgb(30, 26, 23), on, 0.17f);
             fillShape(
                 meter, all,
                 [&](float x, float y) { return roundRectDistance(x, y, barLeft, top, barRight, bottom, 1.0f); },

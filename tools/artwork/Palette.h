@@ -11,9 +11,9 @@ inline const Colour curve = rgb(251, 195, 69);
 
 inline const Colour faceTop = rgb(236, 228, 211);
 inline const Colour faceBottom = rgb(224, 214, 195);
-inline const Colour print = readoutText;            // labels on the faceplate
-inline const Colour printSoft = rgb(132, 108, 92);  // secondary labels, scale marks
-inline const Colour plate = rgb(248, 243, 232);     // read-out windows
+inline const Colour print = readoutText;           // labels on the faceplate
+inline const Colour printSoft = rgb(112, 90, 76);  // secondary labels, scale marks
+inline const Colour plate = rgb(248, 243, 232);    // read-out windows
 inline const Colour plateEdge = rgb(176, 160, 138);
 inline const Colour screen = rgb(30, 25, 22);  // curve display and meter well
 inline const Colour screenEdge = rgb(12, 10, 9);

@@ -6,7 +6,13 @@ WIN_BUILD ?= build-win64
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/packages.txt)
 
-.PHONY: all deps configure build windows test demo install clean
+# Sanitizer builds of the suite and the fuzzing build (clang), each in its own folder.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+FUZZ_BUILD ?= $(BUILD)-fuzz
+# Seconds the fuzzer explores beyond its committed corpus.
+FUZZ_TIME ?= 60
+
+.PHONY: all deps configure build windows test test-sanitize fuzz demo install clean
 
 all: build
 
@@ -26,6 +32,25 @@ windows: deps
 
 test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
+
+# The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer, then
+# under ThreadSanitizer; no benchmarks, no Windows parts. Any report fails.
+test-sanitize: deps
+	@for s in address thread; do \
+	  cmake -S . -B $(SANITIZE_BUILD)-$$s -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXAVO_SANITIZE=$$s > /dev/null && \
+	  cmake --build $(SANITIZE_BUILD)-$$s -j $(JOBS) && \
+	  (cd $(SANITIZE_BUILD)-$$s && UBSAN_OPTIONS=print_stacktrace=1 TSAN_OPTIONS=second_deadlock_stack=1 \
+	    ctest --output-on-failure -j $(JOBS)) || exit 1; \
+	done
+
+# The libFuzzer harness: its committed corpus (fuzz/corpus), then FUZZ_TIME
+# seconds of exploration.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DXAVO_FUZZ=ON -DXAVO_TESTS=OFF -DXAVO_FUZZ_TIME=$(FUZZ_TIME) > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target xavo_fuzz
+	cd $(FUZZ_BUILD) && ctest --output-on-failure
 
 demo: build
 	$(BUILD)/xavo-host info $(BUILD)/xavo.so
@@ -36,4 +61,4 @@ install: build
 	@echo "Installed $(HOME)/.vst/xavo.so"
 
 clean:
-	rm -rf $(BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD) $(SANITIZE_BUILD)-address $(SANITIZE_BUILD)-thread $(FUZZ_BUILD)

@@ -138,12 +138,21 @@ void knobScales(Canvas& c, const PlacedKnob* row, int count) {
     }
 }
 
-// Read-out windows: all edges first, then all faces, so that windows of
-// neighbouring read-outs that touch merge into one.
+// Read-out windows, one pixel larger than the read-outs; where two
+// neighbouring read-outs touch or overlap, their windows part at the middle of
+// the shared edge.
 void readoutWindows(Canvas& c, const Box* readouts, int count) {
-    for (int i = 0; i < count; ++i) recess(c, grow(readouts[i], 1.0f), 2.0f);
     for (int i = 0; i < count; ++i) {
         Rect r = grow(readouts[i], 1.0f);
+        for (int j = 0; j < count; ++j) {
+            const Box& me = readouts[i];
+            const Box& other = readouts[j];
+            bool sideBySide = j != i && other.top < me.bottom && me.top < other.bottom;
+            if (!sideBySide || other.left - me.right > 1 || me.left - other.right > 1) continue;
+            if (other.left > me.left) r.right = std::min(r.right, (me.right + other.left) * 0.5f - 0.5f);
+            if (other.left < me.left) r.left = std::max(r.left, (other.right + me.left) * 0.5f + 0.5f);
+        }
+        recess(c, r, 2.0f);
         paintRoundRect(c, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, 1.2f, [&](float, float y) {
             return mix(rgb(236, 229, 214), palette::plate, clamp01((y - r.top) / 3.0f));
         });
@@ -189,10 +198,24 @@ void curveScreen(Canvas& c, TextRenderer& text) {
         return mix(rgb(40, 33, 28), palette::screen, t);
     });
 
+    // the screen sits below the faceplate: a soft inner shadow, deepest on top
+    fillShape(
+        c, bounds(screen),
+        [&](float x, float y) {
+            return roundRectDistance(x, y, screen.left, screen.top, screen.right, screen.bottom, 3.5f);
+        },
+        [&](float x, float y) {
+            float inside = -roundRectDistance(x, y, screen.left, screen.top, screen.right, screen.bottom, 3.5f);
+            float depth = 0.55f + 0.45f * clamp01((screen.top + 12.0f - y) / 12.0f);
+            return rgb(0, 0, 0, 0.6f * depth * clamp01(1.0f - inside / 4.0f));
+        });
+
     const Colour weak = withAlpha(palette::curve, 0.11f);
     const Colour strong = withAlpha(palette::curve, 0.26f);
     for (int x : {181, 209, 265, 293, 349, 377}) vLine(c, x, curveBox.top, curveBox.bottom, weak);
     for (int x : {238, 322}) vLine(c, x, curveBox.top, curveBox.bottom, strong);
+    // 20 Hz and 20 kHz have no grid line: short marks anchor their labels
+    for (int x : {157, 403}) vLine(c, x, curveBox.bottom - 6, curveBox.bottom, strong);
     // 0 dB sits one row above where the curve draws it; +-12 and +-24 dB alike.
     for (int db : {-24, -12, 12, 24})
         hLine(c, curveZeroRow - 1 - static_cast<int>(db * curvePixelsPerDb), curveBox.left, curveBox.right, weak);
@@ -290,7 +313,7 @@ void bandLegend(Canvas& c, TextRenderer& text) {
         Rect icon = {16.0f, item.baseline - 9.0f, 40.0f, item.baseline + 1.0f};
         hLine(c, item.baseline - 4, 16, 40, withAlpha(palette::printSoft, 0.35f));
         text.draw(c, 48, item.baseline, item.number, number);
-        text.draw(c, 70, item.baseline, item.name, name);
+        text.draw(c, 66, item.baseline, item.name, name);
         if (item.baseline == 232)
             plotIcon(
                 c, icon, [](float t) { return 1.0f - 0.5f * smoothStep(0.2f, 0.7f, t); }, palette::print, 1.4f);

@@ -1,0 +1,152 @@
+// The software renderer: lines, fills, text and clipping.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "toolkit/CDrawContext.h"
+#include "toolkit/GlyphAtlas.h"
+#include "toolkit/PixelFormat.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xff000000u;
+constexpr uint32_t kWhite = 0xffffffffu;
+
+struct Canvas {
+    explicit Canvas(int w = 16, int h = 16, uint32_t fill = kBlack)
+        : width(w), pixels(w * h, fill), context(pixels.data(), w, h) {}
+    uint32_t at(int x, int y) const { return pixels[y * width + x]; }
+    int count(uint32_t v) const {
+        int n = 0;
+        for (uint32_t p : pixels) n += p == v;
+        return n;
+    }
+    int width;
+    std::vector<uint32_t> pixels;
+    CDrawContext context;
+};
+
+TEST(CDrawContext, HorizontalAndVerticalLinesCoverWholePixels) {
+    Canvas canvas;
+    canvas.context.setFrameColor(kWhiteCColor);
+    const CPoint points[] = {{2, 3}, {9, 3}, {9, 12}};
+    canvas.context.polyLine(points, 3);
+    for (int x = 2; x <= 9; ++x) EXPECT_EQ(canvas.at(x, 3), kWhite) << x;
+    for (int y = 3; y <= 12; ++y) EXPECT_EQ(canvas.at(9, y), kWhite) << y;
+    EXPECT_EQ(canvas.count(kWhite), 8 + 9);
+}
+
+TEST(CDrawContext, SlopedLinesShareCoverageBetweenNeighbours) {
+    Canvas canvas;
+    canvas.context.setFrameColor(kWhiteCColor);
+    const CPoint points[] = {{0, 0}, {4, 2}};  // half a row per column
+    canvas.context.polyLine(points, 2);
+    EXPECT_EQ(canvas.at(0, 0), kWhite);
+    EXPECT_EQ(canvas.at(2, 1), kWhite);
+    EXPECT_EQ(canvas.at(4, 2), kWhite);
+    // Column 1 lies halfway between rows 0 and 1.
+    EXPECT_EQ(canvas.at(1, 0), pixel::pack(255, 127, 127, 127));
+    EXPECT_EQ(canvas.at(1, 1), pixel::pack(255, 128, 128, 128));
+}
+
+TEST(CDrawContext, TranslucentPolylinesDoNotDarkenTheirJoints) {
+    Canvas canvas;
+    canvas.context.setFrameColor(CColor{255, 255, 255, 128});
+    const CPoint points[] = {{1, 5}, {5, 5}, {10, 5}};
+    canvas.context.polyLine(points, 3);
+    for (int x = 1; x <= 10; ++x) EXPECT_EQ(canvas.at(x, 5), canvas.at(1, 5)) << x;
+}
+
+TEST(CDrawContext, EmptyAndSinglePointPolylines) {
+    Canvas canvas;
+    canvas.context.setFrameColor(kWhiteCColor);
+    canvas.context.polyLine(nullptr, 0);
+    const CPoint one[] = {{4, 4}};
+    canvas.context.polyLine(one, 0);
+    EXPECT_EQ(canvas.count(kWhite), 0);
+    canvas.context.polyLine(one, 1);
+    EXPECT_EQ(canvas.count(kWhite), 1);
+}
+
+TEST(CDrawContext, EverythingIsClippedToTheClipRectangle) {
+    Canvas canvas;
+    canvas.context.setClipRect(CRect(4, 4, 8, 8));
+    canvas.context.setFrameColor(kWhiteCColor);
+    canvas.context.setFillColor(kWhiteCColor);
+    const CPoint points[] = {{-50, 6}, {100, 6}, {6, -1000}};
+    canvas.context.polyLine(points, 3);
+    canvas.context.fillRect(CRect(-10, -10, 5, 5));
+    canvas.context.setFontColor(kWhiteCColor);
+    canvas.context.drawString("WWWWWWWW", CRect(0, 0, 16, 16));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (x < 4 || x >= 8 || y < 4 || y >= 8) {
+                EXPECT_EQ(canvas.at(x, y), kBlack) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(canvas.at(4, 4), kWhite) << "the fill's corner inside the clip";
+    EXPECT_EQ(canvas.at(7, 6), kWhite) << "the line inside the clip";
+}
+
+TEST(CDrawContext, FillRectBlendsItsColour) {
+    Canvas canvas(4, 4);
+    canvas.context.setFillColor(CColor{255, 0, 0, 128});
+    canvas.context.fillRect(CRect(0, 0, 2, 4));
+    EXPECT_EQ(canvas.at(0, 0), pixel::pack(255, 128, 0, 0));
+    EXPECT_EQ(canvas.at(2, 0), kBlack);
+}
+
+TEST(CDrawContext, TheReadoutFaceIsEmbedded) {
+    const GlyphAtlas& face = GlyphAtlas::readoutFace();
+    ASSERT_TRUE(face.isLoaded());
+    for (int c = 32; c < 127; ++c) ASSERT_NE(face.find(static_cast<unsigned char>(c)), nullptr) << c;
+    // A face with Arial's metrics at a 9-pixel height: digits are 5 pixels
+    // wide, capitals about 7 rows tall.
+    EXPECT_EQ(face.find('0')->advance, 5);
+    EXPECT_EQ(face.find('H')->top, 7);
+    EXPECT_EQ(face.textWidth("819 Hz"),
+              5 * 3 + face.find(' ')->advance + face.find('H')->advance + face.find('z')->advance);
+}
+
+// The inked columns and rows of text drawn into a canvas.
+CRect inkOf(const Canvas& canvas, int w, int h) {
+    CRect ink(w, h, -1, -1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (canvas.at(x, y) != kBlack) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    return ink;
+}
+
+TEST(CDrawContext, TextIsCentredOnOneLine) {
+    for (const char* text : {"-20.0 dB", "819 Hz", "0.50"}) {
+        Canvas canvas(40, 10);
+        canvas.context.setFontColor(kWhiteCColor);
+        canvas.context.drawString(text, CRect(0, 0, 40, 10));
+        const CRect ink = inkOf(canvas, 40, 10);
+        const int width = canvas.context.getStringWidth(text);
+        const int pen = (40 - width) / 2;
+        EXPECT_GE(ink.left, pen) << text;
+        EXPECT_LE(ink.right, pen + width) << text;
+        EXPECT_LE(std::abs((ink.left - 0) - (40 - ink.right)), 3)
+            << text << ": margins " << ink.left << ", " << 40 - ink.right;
+        EXPECT_GE(ink.top, 0) << text;
+        EXPECT_LE(ink.bottom, 10) << text;
+    }
+}
+
+TEST(CDrawContext, CharactersOutsideTheFaceDrawAsQuestionMarks) {
+    Canvas withUnknown(40, 10), withQuestionMark(40, 10);
+    withUnknown.context.setFontColor(kWhiteCColor);
+    withQuestionMark.context.setFontColor(kWhiteCColor);
+    withUnknown.context.drawString("a\xe9", CRect(0, 0, 40, 10));
+    withQuestionMark.context.drawString("a?", CRect(0, 0, 40, 10));
+    EXPECT_EQ(withUnknown.pixels, withQuestionMark.pixels);
+}
+
+}  // namespace

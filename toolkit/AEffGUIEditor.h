@@ -1,0 +1,63 @@
+// The editor base on the toolkit: reports the editor's rectangle, keeps the
+// frame, redraws it at idle and carries the user's gestures to the host.
+// Derived editors build their frame in open and delete it in close.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "vst2/audioeffect.h"
+
+class CFrame;
+
+class AEffGUIEditor : public AEffEditor {
+public:
+    static constexpr VstInt32 kLinearMode = 2;
+
+    explicit AEffGUIEditor(AudioEffect* effect);
+    // Deletes the frame if a derived editor left it.
+    ~AEffGUIEditor() override;
+
+    // Reports rect, valid before any open.
+    bool getRect(ERect** ppRect) override;
+    // Stores the host's window and makes the calling thread the window
+    // thread. An open without a close in between first runs close().
+    bool open(void* ptr) override;
+    // Deletes the frame (and so its window and views) if still there.
+    void close() override;
+    // Reads the window's events and redraws what changed; while a gesture is
+    // under way lets the host run (audioMasterIdle). Clears the update flag.
+    void idle() override;
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    // 2 is linear dragging, the one mode the knobs have; others are stored.
+    bool setKnobMode(VstInt32 mode) override;
+    VstInt32 getKnobMode() const { return knobMode; }
+
+    virtual void update() {}
+    // Raises the update flag; safe from any thread.
+    virtual void postUpdate() { updateFlag.store(true, std::memory_order_release); }
+    bool isUpdatePending() const { return updateFlag.load(std::memory_order_acquire); }
+
+    // A user gesture on the control with this tag: the host hears
+    // audioMasterBeginEdit / audioMasterEndEdit.
+    virtual void beginEdit(VstInt32 index);
+    virtual void endEdit(VstInt32 index);
+    bool isEditing() const { return openEdits > 0; }
+
+    // True on the thread that opened the window; parameter changes arriving
+    // elsewhere must wait for the next idle to touch the views.
+    bool isWindowThread() const;
+
+    CFrame* getFrame() const { return frame; }
+
+protected:
+    ERect rect{0, 0, 0, 0};
+    CFrame* frame = nullptr;
+
+private:
+    std::atomic<bool> updateFlag{false};
+    std::atomic<std::thread::id> windowThread{std::thread::id()};
+    int openEdits = 0;  // gestures begun and not yet ended
+    VstInt32 knobMode = kLinearMode;
+};

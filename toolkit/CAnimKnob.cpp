@@ -1,0 +1,81 @@
+#include "toolkit/CAnimKnob.h"
+
+#include <cmath>
+
+#include "toolkit/CBitmap.h"
+
+CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, int32_t frames,
+                     int32_t frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset)
+    : CControl(viewSize, controlListener, controlTag, bitmap),
+      subPixmaps(frames < 1 ? 1 : frames),
+      heightOfOneImage(frameHeight),
+      offset(bitmapOffset) {}
+
+int32_t CAnimKnob::frameIndex(float forValue) const {
+    const float position = forValue * static_cast<float>(subPixmaps - 1);
+    if (!(position > 0.0f)) return 0;  // NaN too
+    if (position >= static_cast<float>(subPixmaps - 1)) return subPixmaps - 1;
+    return static_cast<int32_t>(std::floor(position));
+}
+
+void CAnimKnob::draw(CDrawContext* context) {
+    if (!background) return;
+    background->draw(context, size, CPoint(offset.h, offset.v + frameIndex(value) * heightOfOneImage));
+}
+
+void CAnimKnob::startDrag(const CPoint& where, int32_t buttons) {
+    dragStart = where;
+    dragStartValue = value;
+    dragFine = (buttons & kShift) != 0;
+}
+
+CMouseEventResult CAnimKnob::onMouseDown(const CPoint& where, int32_t buttons) {
+    if ((buttons & kLButton) == 0) return kMouseEventNotHandled;
+    if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    beginEdit();
+    dragging = true;
+    startDrag(where, buttons);
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CAnimKnob::onMouseMoved(const CPoint& where, int32_t buttons) {
+    if (!dragging) return kMouseEventNotHandled;
+    // Pressing or releasing Shift mid-drag continues from where the knob is.
+    if (((buttons & kShift) != 0) != dragFine) startDrag(where, buttons);
+    const float range = dragFine ? kDragRange * zoomFactor : kDragRange;
+    const auto moved = static_cast<float>((where.h - dragStart.h) + (dragStart.v - where.v));
+    setValueFromUser(dragStartValue + moved / range);
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CAnimKnob::onMouseUp(const CPoint& where, int32_t buttons) {
+    if (!dragging) return kMouseEventNotHandled;
+    onMouseMoved(where, buttons);
+    dragging = false;
+    endEdit();
+    return kMouseEventHandled;
+}
+
+bool CAnimKnob::onWheel(const CPoint&, float distance, int32_t buttons) {
+    if (!std::isfinite(distance) || distance == 0.0f) return false;
+    const float step = (buttons & kShift) ? kFineStep : kStep;
+    beginEdit();
+    setValueFromUser(value + distance * step);
+    endEdit();
+    return true;
+}
+
+int32_t CAnimKnob::onKeyDown(VstKeyCode& key) {
+    float direction = 0.0f;
+    if (key.virt == VKEY_UP || key.virt == VKEY_RIGHT)
+        direction = 1.0f;
+    else if (key.virt == VKEY_DOWN || key.virt == VKEY_LEFT)
+        direction = -1.0f;
+    else
+        return -1;
+    const float step = (key.modifier & MODIFIER_SHIFT) ? kFineStep : kStep;
+    beginEdit();
+    setValueFromUser(value + direction * step);
+    endEdit();
+    return 1;
+}

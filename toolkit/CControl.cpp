@@ -1,0 +1,53 @@
+#include "toolkit/CControl.h"
+
+#include <cmath>
+
+#include "toolkit/AEffGUIEditor.h"
+#include "toolkit/CFrame.h"
+
+namespace {
+
+// NaN equals NaN here, so a NaN value is drawn once, not at every idle.
+bool sameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+CControl::CControl(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap)
+    : CView(viewSize), listener(controlListener), tag(controlTag) {
+    setBackground(bitmap);
+}
+
+bool CControl::isDirty() const { return CView::isDirty() || !sameValue(value, lastDrawnValue); }
+
+void CControl::setDirty(bool state) {
+    CView::setDirty(state);
+    if (!state) lastDrawnValue = value;
+}
+
+void CControl::beginEdit() {
+    if (editing) return;
+    editing = true;
+    if (frame && frame->getEditor()) frame->getEditor()->beginEdit(tag);
+}
+
+void CControl::endEdit() {
+    if (!editing) return;
+    editing = false;
+    if (frame && frame->getEditor()) frame->getEditor()->endEdit(tag);
+}
+
+bool CControl::checkDefaultValue(int32_t buttons) {
+    if ((buttons & kLButton) == 0 || (buttons & kControl) == 0) return false;
+    beginEdit();
+    setValueFromUser(defaultValue);
+    endEdit();
+    return true;
+}
+
+void CControl::setValueFromUser(float newValue) {
+    if (!(newValue >= 0.0f)) newValue = 0.0f;  // NaN too
+    if (newValue > 1.0f) newValue = 1.0f;
+    if (sameValue(newValue, value)) return;
+    setValue(newValue);
+    if (listener) listener->valueChanged(frame ? frame->getDrawContext() : nullptr, this);
+}

@@ -1,0 +1,237 @@
+#include "toolkit/CFrame.h"
+
+#include <algorithm>
+
+#include "toolkit/CBitmap.h"
+#include "toolkit/PngCodec.h"
+#include "toolkit/platform/PlatformWindow.h"
+
+namespace {
+
+// No editor comes near this; a host's or a caller's nonsense size must not
+// allocate without bound.
+constexpr int32_t kMaxSide = 8192;
+
+CRect boundedSize(const CRect& r) {
+    CRect s = r;
+    s.right = s.left + std::clamp(r.width(), 0, kMaxSide);
+    s.bottom = s.top + std::clamp(r.height(), 0, kMaxSide);
+    return s;
+}
+
+}  // namespace
+
+CFrame::CFrame(const CRect& frameSize, void* parent, AEffGUIEditor* owner)
+    : CView(boundedSize(frameSize)),
+      editor(owner),
+      pixels(static_cast<size_t>(size.width()) * size.height(), 0xff000000u),
+      context(pixels.data(), size.width(), size.height()),
+      window(createPlatformWindow(parent, size)),
+      offscreen(parent == nullptr) {
+    frame = this;
+}
+
+CFrame::~CFrame() {
+    // A drag cut short by the window closing still ends its gesture.
+    if (CView* view = mouseCapture) {
+        mouseCapture = nullptr;
+        view->onMouseUp(lastMouse, 0);
+    }
+    window.reset();
+    removeAll(true);
+}
+
+bool CFrame::isOpen() const { return window && window->isValid(); }
+
+uintptr_t CFrame::getNativeWindow() const { return window ? window->nativeHandle() : 0; }
+
+bool CFrame::addView(CView* view) {
+    if (!view || view == this || isChild(view)) return false;
+    views.push_back(view);
+    view->setFrame(this);
+    view->setDirty(true);
+    return true;
+}
+
+bool CFrame::removeView(CView* view, bool withForget) {
+    const auto it = std::find(views.begin(), views.end(), view);
+    if (it == views.end()) return false;
+    views.erase(it);
+    invalidate(view->getViewSize());
+    forgetReferencesTo(view);
+    view->setFrame(nullptr);
+    if (withForget) view->forget();
+    return true;
+}
+
+void CFrame::removeAll(bool withForget) {
+    std::vector<CView*> taken;
+    taken.swap(views);
+    mouseCapture = nullptr;
+    focusView = nullptr;
+    for (CView* view : taken) {
+        view->setFrame(nullptr);
+        if (withForget) view->forget();
+    }
+    fullRedraw = true;
+}
+
+bool CFrame::isChild(const CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
+
+CView* CFrame::getView(int32_t index) const {
+    return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+}
+
+void CFrame::forgetReferencesTo(const CView* view) {
+    if (mouseCapture == view) mouseCapture = nullptr;
+    if (focusView == view) focusView = nullptr;
+}
+
+void CFrame::invalidate(const CRect& area) {
+    if (area.isEmpty())
+        fullRedraw = true;
+    else
+        pendingAreas.push_back(area);
+}
+
+uint32_t CFrame::getPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= getWidth() || y >= getHeight()) return 0;
+    return pixels[static_cast<size_t>(y) * getWidth() + x];
+}
+
+bool CFrame::writePng(const std::string& path, std::string& error) const {
+    return writePngFile(path, pixels.data(), getWidth(), getHeight(), error);
+}
+
+void CFrame::draw(CDrawContext* drawContext) {
+    const CRect whole(0, 0, getWidth(), getHeight());
+    // Opaque black where no background covers the frame.
+    const CColor savedFill = drawContext->getFillColor();
+    drawContext->setFillColor(kBlackCColor);
+    drawContext->fillRect(whole);
+    drawContext->setFillColor(savedFill);
+    if (background) background->draw(drawContext, whole);
+}
+
+void CFrame::redrawArea(const CRect& area) {
+    // What lies behind comes first: the background, then every view below,
+    // so transparent views and overlaps come out as in a full redraw.
+    context.setClipRect(area);
+    draw(&context);
+    for (CView* view : views) {
+        const CRect part = view->getViewSize().intersected(area);
+        if (part.isEmpty()) continue;
+        context.setClipRect(part);
+        view->draw(&context);
+    }
+    context.resetClipRect();
+}
+
+CRect CFrame::update() {
+    const CRect whole(0, 0, getWidth(), getHeight());
+    std::vector<CRect> areas;
+    std::vector<CView*> drawn;
+    if (fullRedraw) {
+        areas.push_back(whole);
+        drawn = views;
+    } else {
+        for (const CRect& r : pendingAreas) areas.push_back(r.intersected(whole));
+        for (CView* view : views) {
+            if (!view->isDirty()) continue;
+            drawn.push_back(view);
+            areas.push_back(view->getViewSize().intersected(whole));
+        }
+    }
+    fullRedraw = false;
+    pendingAreas.clear();
+    // Overlapping areas are merged so that no pixel is painted twice.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i)
+            for (size_t j = i + 1; j < areas.size() && !merged; ++j)
+                if (areas[i].intersects(areas[j]) || areas[i].isEmpty() || areas[j].isEmpty()) {
+                    areas[i] = areas[i].united(areas[j]);
+                    areas.erase(areas.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+    }
+    areas.erase(std::remove_if(areas.begin(), areas.end(), [](const CRect& r) { return r.isEmpty(); }), areas.end());
+    if (areas.empty()) return CRect();
+    ++redrawPass;
+    CRect total;
+    for (const CRect& area : areas) {
+        redrawArea(area);
+        total = total.united(area);
+    }
+    for (CView* view : drawn) view->setDirty(false);
+    return total;
+}
+
+void CFrame::idle() {
+    if (window) window->pollEvents(*this);
+    const CRect changed = update();
+    if (!changed.isEmpty() && window) window->present(pixels.data(), getWidth(), getHeight(), changed);
+}
+
+CView* CFrame::viewAt(const CPoint& where, bool mouseOnly) const {
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if ((!mouseOnly || (*it)->getMouseEnabled()) && (*it)->getViewSize().pointInside(where)) return *it;
+    return nullptr;
+}
+
+CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons) {
+    lastMouse = where;
+    // From the top view down: a view that does not take the click lets it
+    // through to the one below.
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        CView* view = *it;
+        if (!view->getMouseEnabled() || !view->getViewSize().pointInside(where)) continue;
+        const CMouseEventResult result = view->onMouseDown(where, buttons);
+        if (result == kMouseEventNotHandled) continue;
+        focusView = view;
+        mouseCapture = result == kMouseEventHandled ? view : nullptr;
+        return result;
+    }
+    return kMouseEventNotHandled;
+}
+
+CMouseEventResult CFrame::onMouseMoved(const CPoint& where, int32_t buttons) {
+    lastMouse = where;
+    return mouseCapture ? mouseCapture->onMouseMoved(where, buttons) : kMouseEventNotHandled;
+}
+
+CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons) {
+    lastMouse = where;
+    CView* view = mouseCapture;
+    mouseCapture = nullptr;
+    return view ? view->onMouseUp(where, buttons) : kMouseEventNotHandled;
+}
+
+bool CFrame::onWheel(const CPoint& where, float distance, int32_t buttons) {
+    lastMouse = where;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        CView* view = *it;
+        if (view->getMouseEnabled() && view->getViewSize().pointInside(where) &&
+            view->onWheel(where, distance, buttons))
+            return true;
+    }
+    return false;
+}
+
+int32_t CFrame::onKeyDown(VstKeyCode& key) {
+    if (focusView) {
+        const int32_t used = focusView->onKeyDown(key);
+        if (used != -1) return used;
+    }
+    CView* under = viewAt(lastMouse, true);
+    return under && under != focusView ? under->onKeyDown(key) : -1;
+}
+
+int32_t CFrame::onKeyUp(VstKeyCode& key) {
+    if (focusView) {
+        const int32_t used = focusView->onKeyUp(key);
+        if (used != -1) return used;
+    }
+    CView* under = viewAt(lastMouse, true);
+    return under && under != focusView ? under->onKeyUp(key) : -1;
+}

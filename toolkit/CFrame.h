@@ -1,0 +1,100 @@
+// The editor's window: owns a frame buffer the size of the window, the
+// views drawn into it (later views above earlier ones) and the platform
+// window that shows it. Redraws what changed at every idle and hands mouse
+// and key events to the view under the pointer or with the focus.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/CDrawContext.h"
+#include "toolkit/CView.h"
+
+class AEffGUIEditor;
+class PlatformWindow;
+
+class CFrame : public CView {
+public:
+    // parent: the host's window (null: offscreen, see PlatformWindow.h).
+    // editor: may be null (tests); controls reach beginEdit / endEdit
+    // through it.
+    CFrame(const CRect& size, void* parent, AEffGUIEditor* editor);
+    // Destroys the window and releases every view.
+    ~CFrame() override;
+
+    // False when the platform window could not be made; the frame still
+    // draws into its buffer.
+    bool isOpen() const;
+    bool isOffscreen() const { return offscreen; }
+    // The child window's handle (X11 Window id); 0 offscreen.
+    uintptr_t getNativeWindow() const;
+    AEffGUIEditor* getEditor() const { return editor; }
+
+    // Takes over the caller's reference to the view (the frame releases it
+    // when the view is removed or the frame deleted). False for null or a
+    // view already added.
+    bool addView(CView* view);
+    // Takes the view out; releases the frame's reference when asked.
+    bool removeView(CView* view, bool withForget = true);
+    void removeAll(bool withForget = true);
+    bool isChild(const CView* view) const;
+    int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
+    CView* getView(int32_t index) const;
+
+    // Reads window events, redraws every view that is dirty or whose value
+    // changed (everything the first time), then shows the result.
+    void idle();
+    // Redraws the changed views into the buffer now, without events or
+    // presenting; returns the area redrawn (empty when nothing changed).
+    CRect update();
+    // Has the next idle redraw this area (everything when empty).
+    void invalidate(const CRect& area = CRect());
+    // Counts update passes that drew something (the meter's fall-off moves
+    // once per pass).
+    unsigned long getRedrawPass() const { return redrawPass; }
+
+    // The frame buffer: getWidth() x getHeight() words, PixelFormat.h.
+    const uint32_t* getPixels() const { return pixels.data(); }
+    int32_t getWidth() const { return size.width(); }
+    int32_t getHeight() const { return size.height(); }
+    // The pixel as 0xAARRGGBB; 0 outside the frame.
+    uint32_t getPixel(int32_t x, int32_t y) const;
+    bool writePng(const std::string& path, std::string& error) const;
+    CDrawContext* getDrawContext() { return &context; }
+
+    void setFocusView(CView* view) { focusView = view; }
+    CView* getFocusView() const { return focusView; }
+
+    // Events in frame coordinates, from the platform window or a test.
+    CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
+    bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
+    int32_t onKeyDown(VstKeyCode& key) override;
+    int32_t onKeyUp(VstKeyCode& key) override;
+    // A mouse gesture is under way (a view has the button's moves).
+    bool isMouseCaptured() const { return mouseCapture != nullptr; }
+
+    // The frame is the root: it paints its background across itself.
+    void draw(CDrawContext* context) override;
+
+private:
+    void redrawArea(const CRect& area);
+    void forgetReferencesTo(const CView* view);
+    CView* viewAt(const CPoint& where, bool mouseOnly) const;
+
+    AEffGUIEditor* editor;
+    std::vector<uint32_t> pixels;
+    CDrawContext context;
+    std::unique_ptr<PlatformWindow> window;
+    bool offscreen;
+    std::vector<CView*> views;
+    std::vector<CRect> pendingAreas;  // invalidated, redrawn at the next update
+    bool fullRedraw = true;
+    unsigned long redrawPass = 0;
+    CView* mouseCapture = nullptr;
+    CView* focusView = nullptr;
+    CPoint lastMouse{-1, -1};
+};

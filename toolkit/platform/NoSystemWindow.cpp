@@ -1,0 +1,22 @@
+// For platforms whose window back end is not written yet: a host's window
+// gets no child window (isValid false); the frame still draws into memory.
+#include <cstdio>
+
+#include "toolkit/platform/PlatformWindow.h"
+
+namespace {
+
+class NoSystemWindow : public PlatformWindow {
+public:
+    bool isValid() const override { return false; }
+    uintptr_t nativeHandle() const override { return 0; }
+    void present(const uint32_t*, int, int, const CRect&) override {}
+    void pollEvents(CFrame&) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> createSystemWindow(void*, const CRect&) {
+    std::fprintf(stderr, "xavo: no editor window on this platform yet\n");
+    return std::make_unique<NoSystemWindow>();
+}

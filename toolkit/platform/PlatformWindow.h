@@ -1,0 +1,39 @@
+// What the frame needs of a window system: a child window of the host's
+// window, a way to show the frame's buffer in it, and its events read
+// without blocking. One file per back end implements it; the frame never
+// sees which one it has.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "toolkit/CGraphics.h"
+
+class CFrame;
+
+class PlatformWindow {
+public:
+    virtual ~PlatformWindow() = default;  // destroys the window
+
+    // False when the window could not be made (the frame then draws into
+    // memory only).
+    virtual bool isValid() const = 0;
+    // The window system's handle of the child window (X11 Window, HWND);
+    // 0 offscreen.
+    virtual uintptr_t nativeHandle() const = 0;
+    // Shows the part `area` of the frame's buffer (PixelFormat.h words,
+    // width x height) in the window.
+    virtual void present(const uint32_t* pixels, int width, int height, const CRect& area) = 0;
+    // Reads the events waiting, without blocking, and hands them to the
+    // frame (mouse, wheel, keys); repaints exposed areas from its buffer.
+    virtual void pollEvents(CFrame& frame) = 0;
+};
+
+// A null parent gives the offscreen back end (no window; the frame draws
+// into memory); any other parent is the host's window in the platform's
+// window system (on Linux the X11 Window id carried in the pointer).
+std::unique_ptr<PlatformWindow> createPlatformWindow(void* parent, const CRect& size);
+
+// Each back end's own maker; createPlatformWindow chooses.
+std::unique_ptr<PlatformWindow> createOffscreenWindow(const CRect& size);
+std::unique_ptr<PlatformWindow> createSystemWindow(void* parent, const CRect& size);

@@ -1,0 +1,237 @@
+// X11: a child window of the host's window, on a display connection of our
+// own. Events are read without blocking from the host's idle call (never a
+// nested event loop); the frame's buffer is shown with XPutImage.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+#include "toolkit/CEvents.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/platform/PlatformWindow.h"
+
+namespace {
+
+// Xlib's default error handler ends the process, which would take the host
+// with it (a stale parent window, a window the host already destroyed).
+// Around our own requests errors are caught instead; the handler is
+// process-wide, so it is installed only for the duration of those requests.
+int caughtErrors = 0;
+int catchError(Display*, XErrorEvent*) {
+    ++caughtErrors;
+    return 0;
+}
+
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* d) : display(d), previous(XSetErrorHandler(catchError)) { caughtErrors = 0; }
+    ~ErrorTrap() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    bool failed() {
+        XSync(display, False);
+        return caughtErrors != 0;
+    }
+
+private:
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*);
+};
+
+int32_t buttonsFromState(unsigned int state) {
+    int32_t buttons = 0;
+    if (state & Button1Mask) buttons |= kLButton;
+    if (state & Button2Mask) buttons |= kMButton;
+    if (state & Button3Mask) buttons |= kRButton;
+    if (state & ShiftMask) buttons |= kShift;
+    if (state & ControlMask) buttons |= kControl;
+    if (state & Mod1Mask) buttons |= kAlt;
+    return buttons;
+}
+
+int32_t buttonOf(unsigned int button) {
+    switch (button) {
+        case Button1:
+            return kLButton;
+        case Button2:
+            return kMButton;
+        case Button3:
+            return kRButton;
+        default:
+            return 0;
+    }
+}
+
+unsigned char modifiersFromState(unsigned int state) {
+    unsigned char modifiers = 0;
+    if (state & ShiftMask) modifiers |= MODIFIER_SHIFT;
+    if (state & ControlMask) modifiers |= MODIFIER_CONTROL;
+    if (state & Mod1Mask) modifiers |= MODIFIER_ALTERNATE;
+    return modifiers;
+}
+
+VstKeyCode keyFromEvent(XKeyEvent& event) {
+    char text[8] = {0};
+    KeySym sym = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof text - 1, &sym, nullptr);
+    VstKeyCode key{0, 0, modifiersFromState(event.state)};
+    switch (sym) {
+        case XK_Left:
+            key.virt = VKEY_LEFT;
+            break;
+        case XK_Up:
+            key.virt = VKEY_UP;
+            break;
+        case XK_Right:
+            key.virt = VKEY_RIGHT;
+            break;
+        case XK_Down:
+            key.virt = VKEY_DOWN;
+            break;
+        default:
+            if (length == 1) key.character = static_cast<unsigned char>(text[0]);
+    }
+    return key;
+}
+
+class X11Window : public PlatformWindow {
+public:
+    X11Window(void* parent, const CRect& size) {
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "xavo: cannot open the X display; the editor window stays empty\n");
+            return;
+        }
+        const int screen = DefaultScreen(display);
+        visual = DefaultVisual(display, screen);
+        depth = DefaultDepth(display, screen);
+        if (visual->c_class != TrueColor || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
+            visual->blue_mask != 0xff || (depth != 24 && depth != 32)) {
+            std::fprintf(stderr, "xavo: the X display is not 24-bit true colour; the editor window stays empty\n");
+            visualUsable = false;
+        }
+        const auto parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+        ErrorTrap trap(display);
+        window = XCreateSimpleWindow(display, parentWindow, size.left, size.top,
+                                     static_cast<unsigned>(size.width() > 0 ? size.width() : 1),
+                                     static_cast<unsigned>(size.height() > 0 ? size.height() : 1), 0, 0, 0);
+        if (trap.failed()) {
+            std::fprintf(stderr, "xavo: the host's window 0x%lx is not usable; no editor window\n",
+                         static_cast<unsigned long>(parentWindow));
+            window = 0;
+            return;
+        }
+        XSelectInput(display, window,
+                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                         KeyReleaseMask | StructureNotifyMask);
+        gc = XCreateGC(display, window, 0, nullptr);
+        XMapWindow(display, window);
+        if (trap.failed()) {
+            std::fprintf(stderr, "xavo: cannot map the editor window\n");
+        }
+    }
+
+    ~X11Window() override {
+        if (!display) return;
+        {
+            ErrorTrap trap(display);
+            if (gc) XFreeGC(display, gc);
+            // The host may have destroyed its window, and ours with it.
+            if (window && !destroyed) XDestroyWindow(display, window);
+        }
+        XCloseDisplay(display);
+    }
+
+    bool isValid() const override { return display && window && !destroyed; }
+    uintptr_t nativeHandle() const override { return window; }
+
+    void present(const uint32_t* pixels, int width, int height, const CRect& area) override {
+        if (!isValid() || !visualUsable || !pixels) return;
+        const CRect part = area.intersected(CRect(0, 0, width, height));
+        if (part.isEmpty()) return;
+        // The image borrows the frame's buffer; its words are 0xAARRGGBB in
+        // the machine's byte order, and the server converts as it needs.
+        XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        if (!image) return;
+        const uint32_t probe = 1;
+        image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) == 1 ? LSBFirst : MSBFirst;
+        ErrorTrap trap(display);
+        XPutImage(display, window, gc, image, part.left, part.top, part.left, part.top,
+                  static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()));
+        image->data = nullptr;  // not ours to free
+        XDestroyImage(image);
+        XFlush(display);
+    }
+
+    void pollEvents(CFrame& frame) override {
+        if (!display || !window) return;
+        ErrorTrap trap(display);
+        CRect exposed;
+        while (!destroyed && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.xany.window != window) continue;
+            switch (event.type) {
+                case Expose:
+                    exposed =
+                        exposed.united(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                             event.xexpose.y + event.xexpose.height));
+                    break;
+                case ButtonPress: {
+                    const CPoint where(event.xbutton.x, event.xbutton.y);
+                    const int32_t buttons = buttonsFromState(event.xbutton.state) | buttonOf(event.xbutton.button);
+                    if (event.xbutton.button == Button4)
+                        frame.onWheel(where, 1.0f, buttons);
+                    else if (event.xbutton.button == Button5)
+                        frame.onWheel(where, -1.0f, buttons);
+                    else
+                        frame.onMouseDown(where, buttons);
+                    break;
+                }
+                case ButtonRelease:
+                    if (event.xbutton.button != Button4 && event.xbutton.button != Button5)
+                        frame.onMouseUp(CPoint(event.xbutton.x, event.xbutton.y),
+                                        buttonsFromState(event.xbutton.state) & ~buttonOf(event.xbutton.button));
+                    break;
+                case MotionNotify:
+                    frame.onMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), buttonsFromState(event.xmotion.state));
+                    break;
+                case KeyPress: {
+                    VstKeyCode key = keyFromEvent(event.xkey);
+                    frame.onKeyDown(key);
+                    break;
+                }
+                case KeyRelease: {
+                    VstKeyCode key = keyFromEvent(event.xkey);
+                    frame.onKeyUp(key);
+                    break;
+                }
+                case DestroyNotify:
+                    destroyed = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (!exposed.isEmpty()) present(frame.getPixels(), frame.getWidth(), frame.getHeight(), exposed);
+    }
+
+private:
+    Display* display = nullptr;
+    Visual* visual = nullptr;
+    int depth = 24;
+    bool visualUsable = true;
+    Window window = 0;
+    GC gc = nullptr;
+    bool destroyed = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> createSystemWindow(void* parent, const CRect& size) {
+    return std::make_unique<X11Window>(parent, size);
+}

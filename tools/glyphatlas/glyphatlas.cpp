@@ -1,0 +1,119 @@
+// Rasterises the read-out face once into a glyph atlas: a coverage image
+// (white, alpha = coverage) and a text file of each glyph's place and
+// metrics in whole pixels, in the format toolkit/GlyphAtlas.cpp reads.
+//
+//   glyphatlas <font.ttf> <pixel size> <out.png> <out.txt>
+//
+// Printable ASCII (32..126). Hinted at the pixel size, so advances are whole
+// pixels as the toolkit draws them.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Placed {
+    int code, x, y, width, height, left, top, advance;
+};
+
+constexpr int kFirst = 32;
+constexpr int kLast = 126;
+constexpr int kAtlasWidth = 128;
+constexpr int kPadding = 1;  // keeps neighbours out of each other's edges
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "glyphatlas: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) return fail("usage: glyphatlas <font.ttf> <pixel size> <out.png> <out.txt>");
+    const int pixelSize = std::atoi(argv[2]);
+    if (pixelSize < 4 || pixelSize > 64) return fail("pixel size must be 4..64");
+
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library)) return fail("cannot start FreeType");
+    if (FT_New_Face(library, argv[1], 0, &face)) return fail(std::string("cannot read ") + argv[1]);
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize))) return fail("cannot set the pixel size");
+
+    // First pass: render each glyph and place it, row by row.
+    std::vector<Placed> placed;
+    std::vector<std::vector<unsigned char>> coverage;
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
+    for (int code = kFirst; code <= kLast; ++code) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
+            return fail("cannot render character " + std::to_string(code));
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0) return fail("unexpected bitmap mode");
+        Placed p{code,
+                 0,
+                 0,
+                 static_cast<int>(bitmap.width),
+                 static_cast<int>(bitmap.rows),
+                 slot->bitmap_left,
+                 slot->bitmap_top,
+                 static_cast<int>((slot->advance.x + 32) >> 6)};
+        if (penX + p.width + kPadding > kAtlasWidth) {
+            penX = kPadding;
+            penY += rowHeight + kPadding;
+            rowHeight = 0;
+        }
+        p.x = penX;
+        p.y = penY;
+        penX += p.width + kPadding;
+        if (p.height > rowHeight) rowHeight = p.height;
+        std::vector<unsigned char> cells(static_cast<size_t>(p.width) * p.height);
+        for (int row = 0; row < p.height; ++row)
+            std::memcpy(&cells[static_cast<size_t>(row) * p.width], bitmap.buffer + row * bitmap.pitch,
+                        static_cast<size_t>(p.width));
+        placed.push_back(p);
+        coverage.push_back(std::move(cells));
+    }
+    const int atlasHeight = penY + rowHeight + kPadding;
+
+    std::vector<unsigned char> rgba(static_cast<size_t>(kAtlasWidth) * atlasHeight * 4, 0);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        for (int row = 0; row < p.height; ++row)
+            for (int col = 0; col < p.width; ++col) {
+                unsigned char* out = &rgba[(static_cast<size_t>(p.y + row) * kAtlasWidth + p.x + col) * 4];
+                out[0] = out[1] = out[2] = 255;
+                out[3] = coverage[i][static_cast<size_t>(row) * p.width + col];
+            }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kAtlasWidth;
+    image.height = static_cast<png_uint_32>(atlasHeight);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, argv[3], 0, rgba.data(), 0, nullptr))
+        return fail(std::string("cannot write ") + argv[3]);
+
+    FILE* metrics = std::fopen(argv[4], "w");
+    if (!metrics) return fail(std::string("cannot write ") + argv[4]);
+    std::fprintf(metrics, "# Glyph atlas made by tools/glyphatlas; do not edit.\n");
+    std::fprintf(metrics, "face %s-%s\n", face->family_name, face->style_name);
+    std::fprintf(metrics, "size %d\n", pixelSize);
+    // Hinted size metrics are whole pixels in 26.6 fixed point.
+    std::fprintf(metrics, "ascent %ld\n", static_cast<long>((face->size->metrics.ascender + 32) >> 6));
+    std::fprintf(metrics, "descent %ld\n", static_cast<long>((-face->size->metrics.descender + 32) >> 6));
+    std::fprintf(metrics, "# glyph <code> <x> <y> <width> <height> <left> <top> <advance>\n");
+    for (const Placed& p : placed)
+        std::fprintf(metrics, "glyph %d %d %d %d %d %d %d %d\n", p.code, p.x, p.y, p.width, p.height, p.left, p.top,
+                     p.advance);
+    std::fclose(metrics);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return 0;
+}

@@ -44,9 +44,9 @@ void paintRoundRect(Canvas& c, Rect r, float radius, Paint paint) {
 
 // A window cut into the faceplate: shadowed along its top edge, catching the
 // light along its bottom edge.
-void recess(Canvas& c, Rect r, float radius) {
+void recess(Canvas& c, Rect r, float radius, Colour edge = palette::bezelDark) {
     fillRoundRect(c, {r.left, r.top + 1.0f, r.right, r.bottom + 1.0f}, radius, withAlpha(palette::bezelLight, 0.9f));
-    fillRoundRect(c, r, radius, palette::bezelDark);
+    fillRoundRect(c, r, radius, edge);
 }
 
 void hLine(Canvas& c, int y, int x0, int x1, Colour colour) {
@@ -152,7 +152,7 @@ void readoutWindows(Canvas& c, const Box* readouts, int count) {
             if (other.left > me.left) r.right = std::min(r.right, (me.right + other.left) * 0.5f - 0.5f);
             if (other.left < me.left) r.left = std::max(r.left, (other.right + me.left) * 0.5f + 0.5f);
         }
-        recess(c, r, 2.0f);
+        recess(c, r, 2.0f, palette::plateEdge);
         paintRoundRect(c, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, 1.2f, [&](float, float y) {
             return mix(rgb(236, 229, 214), palette::plate, clamp01((y - r.top) / 3.0f));
         });

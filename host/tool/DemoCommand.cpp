@@ -9,6 +9,7 @@
 #include "host/tool/Commands.h"
 #include "host/tool/DemoSignal.h"
 #include "host/tool/SafeOutput.h"
+#include "host/tool/SampleWriter.h"
 
 namespace tool {
 
@@ -50,7 +51,8 @@ int runGenerateDemo(const Arguments& args) {
     SNDFILE* file = sf_open(safe.temporaryPath().c_str(), SFM_WRITE, &info);
     if (file == nullptr) return fail("cannot write " + path + ": " + sf_strerror(nullptr));
     sf_count_t frames = static_cast<sf_count_t>(signal.left.size());
-    bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
+    SampleWriter writer(file, info.format, 2, signal.left.size());
+    bool ok = writer.write(interleaved.data(), frames);
     ok = sf_close(file) == 0 && ok;
     if (!ok) return fail("cannot write " + path + ": the file could not be completed");
     if (!safe.commit(error)) return fail(error);

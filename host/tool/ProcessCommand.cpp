@@ -15,6 +15,7 @@
 #include "host/tool/ParameterSettings.h"
 #include "host/tool/ProgressBar.h"
 #include "host/tool/SafeOutput.h"
+#include "host/tool/SampleWriter.h"
 
 namespace tool {
 
@@ -135,14 +136,12 @@ int runProcess(const Arguments& args) {
         if (probe != nullptr) std::fclose(probe);
         return fail("cannot write " + outputPath + ": " + reason);
     }
-    // Samples beyond full scale clip in PCM outputs instead of wrapping round.
-    sf_command(output.handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-
     // Everything the loop needs, before the module starts.
     const size_t frames = static_cast<size_t>(block);
     std::vector<float> interleaved(frames * static_cast<size_t>(channels));
     std::vector<float> inLeft(frames), inRight(frames), outLeft(frames), outRight(frames);
     plugin->prepareStereo(static_cast<VstInt32>(block));
+    SampleWriter writer(output.handle, outputInfo.format, channels, frames);
 
     plugin->open();
     plugin->setSampleRate(static_cast<float>(inputInfo.samplerate));
@@ -169,7 +168,7 @@ int runProcess(const Arguments& args) {
             interleaved[i * static_cast<size_t>(channels)] = outLeft[i];
             if (channels == 2) interleaved[i * 2 + 1] = outRight[i];
         }
-        if (sf_writef_float(output.handle, interleaved.data(), got) != got) {
+        if (!writer.write(interleaved.data(), got)) {
             writeFailed = true;
             writeError = sf_strerror(output.handle);
             break;

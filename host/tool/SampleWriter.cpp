@@ -1,0 +1,45 @@
+#include "host/tool/SampleWriter.h"
+
+#include <cmath>
+
+namespace tool {
+
+int pcmBits(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 8;
+        case SF_FORMAT_PCM_16:
+            return 16;
+        case SF_FORMAT_PCM_24:
+            return 24;
+        case SF_FORMAT_PCM_32:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+SampleWriter::SampleWriter(SNDFILE* file, int format, int channels, size_t largestFrames)
+    : file_(file), bits_(pcmBits(format)), channels_(channels) {
+    if (bits_ != 0) words_.resize(largestFrames * static_cast<size_t>(channels));
+}
+
+bool SampleWriter::write(const float* interleaved, sf_count_t frames) {
+    if (bits_ == 0) return sf_writef_float(file_, interleaved, frames) == frames;
+    // The word goes to the file as the top bits of a 32-bit int, which
+    // libsndfile shifts down exactly.
+    const double scale = std::ldexp(1.0, bits_ - 1);
+    const double largest = scale - 1.0;
+    const int shift = 32 - bits_;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels_);
+    for (size_t i = 0; i < count; ++i) {
+        double word = std::nearbyint(static_cast<double>(interleaved[i]) * scale);
+        if (!(word >= -scale)) word = -scale;  // NaN clips to the bottom too
+        if (word > largest) word = largest;
+        words_[i] = static_cast<int>(static_cast<long long>(word) * (1ll << shift));
+    }
+    return sf_writef_int(file_, words_.data(), frames) == frames;
+}
+
+}  // namespace tool

@@ -1,0 +1,221 @@
+// `xavo-host process` on the real module: what comes out for silence, for the
+// default (0 dB) settings and for a known setting, by channel count, and that
+// a run which does not finish leaves no output behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+#include "host/Plugin.h"
+#include "tests/host/ModulePaths.h"
+#include "tests/host/ToolRunner.h"
+
+namespace {
+
+using namespace hosttest;
+
+class ProcessCommand : public testing::Test {
+protected:
+    void SetUp() override { folder = makeFolder(); }
+    void TearDown() override { removeFolder(folder); }
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    // Writes `input`, runs the tool on it with `extra` options, reads the output.
+    Audio processed(const Audio& input, const std::vector<std::string>& extra = {}) {
+        EXPECT_TRUE(writeAudio(file("in.wav"), input));
+        return processedFile(extra);
+    }
+
+    // Runs the tool on the in.wav already there.
+    Audio processedFile(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"process", modulePath(), file("in.wav"), file("out.wav")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        Audio output;
+        EXPECT_TRUE(readAudio(file("out.wav"), output));
+        return output;
+    }
+
+    std::string folder;
+};
+
+Audio stereo(std::vector<float> left, std::vector<float> right, int sampleRate = 44100) {
+    Audio audio;
+    audio.sampleRate = sampleRate;
+    audio.channels = {std::move(left), std::move(right)};
+    return audio;
+}
+
+// The module driven by the host library exactly as the tool drives it.
+void runThroughLibrary(const std::vector<std::pair<VstInt32, float>>& settings, float sampleRate, VstInt32 block,
+                       const std::vector<float>& inLeft, const std::vector<float>& inRight, std::vector<float>& outLeft,
+                       std::vector<float>& outRight) {
+    std::string error;
+    auto plugin = host::Plugin::load(modulePath(), error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->open();
+    plugin->setSampleRate(sampleRate);
+    plugin->setBlockSize(block);
+    for (const auto& setting : settings) plugin->setParameter(setting.first, setting.second);
+    plugin->resume();
+    outLeft.assign(inLeft.size(), 0.0f);
+    outRight.assign(inRight.size(), 0.0f);
+    plugin->processStereo(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), inLeft.size(), block);
+    plugin->suspend();
+}
+
+TEST_F(ProcessCommand, SilenceComesOutAsTheTinyOffsetOnly) {
+    Audio output = processed(stereo(std::vector<float>(44100, 0.0f), std::vector<float>(44100, 0.0f)));
+    ASSERT_EQ(output.frames(), 44100u);
+    float largest = 0.0f;
+    bool anyNonZero = false;
+    for (const auto& channel : output.channels) {
+        for (float sample : channel) {
+            largest = std::max(largest, std::fabs(sample));
+            anyNonZero = anyNonZero || sample != 0.0f;
+        }
+    }
+    EXPECT_TRUE(anyNonZero);
+    EXPECT_LT(largest, 1e-9f);
+}
+
+TEST_F(ProcessCommand, DefaultSettingsPassTheSignalThrough) {
+    Audio input = stereo(noise(20000, 0.5f, 1), noise(20000, 0.5f, 2));
+    Audio output = processed(input);
+    ASSERT_EQ(output.frames(), input.frames());
+    // The ten unity bands still round: their low poles sit close to the unit
+    // circle, so the error is a few parts in 10^5 of full scale, not one ulp.
+    float largest = 0.0f;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < input.frames(); ++i)
+            largest = std::max(largest, std::fabs(output.channels[c][i] - input.channels[c][i]));
+    EXPECT_LT(largest, 1e-4f);
+}
+
+TEST_F(ProcessCommand, KnownSettingMatchesTheModuleDrivenDirectlyBitForBit) {
+    Audio input = stereo(noise(30000, 0.4f, 3), noise(30000, 0.4f, 4), 48000);
+    Audio output = processed(input, {"--set", "Gain3=0.8", "--set", "Freq3=0.4", "--set", "7=0.7", "--set",
+                                     "Outgain=0.45", "--block", "300"});
+    std::vector<float> left, right;
+    runThroughLibrary({{6, 0.8f}, {8, 0.4f}, {7, 0.7f}, {32, 0.45f}}, 48000.0f, 300, input.channels[0],
+                      input.channels[1], left, right);
+    ASSERT_EQ(output.frames(), input.frames());
+    EXPECT_EQ(output.channels[0], left);
+    EXPECT_EQ(output.channels[1], right);
+    EXPECT_NE(output.channels[0], input.channels[0]);  // the setting did shape the sound
+}
+
+TEST_F(ProcessCommand, MonoFeedsBothInputsAndKeepsTheLeftOutput) {
+    Audio input;
+    input.channels = {noise(10000, 0.5f, 5)};
+    Audio output = processed(input, {"--set", "Gain1=0.9"});
+    ASSERT_EQ(output.channels.size(), 1u);
+    std::vector<float> left, right;
+    runThroughLibrary({{0, 0.9f}}, 44100.0f, 512, input.channels[0], input.channels[0], left, right);
+    EXPECT_EQ(output.channels[0], left);
+}
+
+TEST_F(ProcessCommand, KeepsTheInputFormatUnlessToldOtherwise) {
+    struct Case {
+        int inputFormat;
+        std::vector<std::string> options;
+        int outputFormat;
+    };
+    const Case cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, {}, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, {"--format", "float"}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"--format", "flac24"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    };
+    for (const Case& c : cases) {
+        Audio input = stereo(noise(4000, 0.5f, 6), noise(4000, 0.5f, 7));
+        input.format = c.inputFormat;
+        Audio output = processed(input, c.options);
+        EXPECT_EQ(output.format, c.outputFormat) << std::hex << c.inputFormat;
+        EXPECT_EQ(output.frames(), 4000u);
+    }
+}
+
+// 16-bit only: at 24 bits the cascade's own rounding is larger than a step.
+TEST_F(ProcessCommand, SixteenBitAtDefaultSettingsComesBackWithinOneStep) {
+    const int formats[] = {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
+                           SF_FORMAT_FLAC | SF_FORMAT_PCM_16};
+    for (int format : formats) {
+        Audio input = stereo(noise(8000, 0.5f, 8), noise(8000, 0.5f, 9));
+        input.format = format;
+        ASSERT_TRUE(writeAudio(file("in.wav"), input));
+        Audio quantised;
+        ASSERT_TRUE(readAudio(file("in.wav"), quantised));
+        Audio output = processedFile();
+        ASSERT_EQ(output.format, format);
+        ASSERT_EQ(output.frames(), quantised.frames());
+
+        // The cascade's rounding may tip a sample over a step; a wrong scale
+        // (2^(n-1) - 1 against 2^(n-1)) or truncation would move most of them.
+        const float step = 1.0f / 32768.0f;
+        size_t moved = 0;
+        for (size_t c = 0; c < 2; ++c) {
+            for (size_t i = 0; i < output.frames(); ++i) {
+                float difference = std::fabs(output.channels[c][i] - quantised.channels[c][i]);
+                ASSERT_LE(difference, step) << std::hex << format << std::dec << " frame " << i;
+                moved += difference > 0.0f ? 1 : 0;
+            }
+        }
+        EXPECT_LT(moved, output.frames() / 10) << std::hex << format;
+    }
+}
+
+TEST_F(ProcessCommand, MoreThanTwoChannelsIsAnError) {
+    Audio input;
+    input.channels = {noise(1000, 0.5f, 1), noise(1000, 0.5f, 2), noise(1000, 0.5f, 3)};
+    ASSERT_TRUE(writeAudio(file("in.wav"), input));
+    ToolRun run = runTool({"process", modulePath(), file("in.wav"), file("out.wav")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(file("in.wav") + " has 3 channels"), std::string::npos) << run.err;
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"in.wav"});
+}
+
+// Interrupted by a signal while writing: neither the temporary file nor a
+// partial output remains, and an output that existed before is untouched.
+class InterruptedProcess : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedProcess, LeavesNoPartialOutput) {
+    std::string folder = makeFolder();
+    const std::string input = folder + "/long.wav", output = folder + "/out.wav";
+    ASSERT_EQ(runTool({"generate-demo", input, "--noise-seconds", "30", "--sweep-seconds", "0"}).status, 0);
+    writeWholeFile(output, "the earlier output");
+
+    // Blocks of one frame make the run take seconds.
+    pid_t pid = startTool({"process", modulePath(), input, output, "--block", "1"});
+    ASSERT_GT(pid, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (folderEntries(folder).size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(folderEntries(folder).size(), 3u) << "the temporary output never appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, GetParam());
+    ToolRun run = waitTool(pid);
+
+    EXPECT_EQ(run.signal, GetParam());
+    std::vector<std::string> left = folderEntries(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"long.wav", "out.wav"}));
+    EXPECT_EQ(readWholeFile(output), "the earlier output");
+    removeFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProcess, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
+                         });
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The commands' normal output: help, info, bench, generate-demo, editor.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "host/Plugin.h"
+#include "tests/host/ModulePaths.h"
+#include "tests/host/ToolRunner.h"
+
+namespace {
+
+using namespace hosttest;
+
+TEST(ToolHelp, EveryCommandDescribesItself) {
+    for (const char* command : {"info", "process", "bench", "editor", "generate-demo"}) {
+        ToolRun run = runTool({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.out.rfind(std::string("usage: xavo-host ") + command, 0), 0u) << run.out;
+    }
+    ToolRun run = runTool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("generate-demo"), std::string::npos);
+    EXPECT_EQ(runTool({}).status, 2);
+}
+
+TEST(ToolInfo, ShowsWhatAHostSees) {
+    ToolRun run = runTool({"info", modulePath()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line :
+         {"Effect name     XAVO\n", "Vendor          Norq\n", "Product         1000\n", "Vendor version  2000\n",
+          "Unique ID       'XAVO' (0x5841564f)\n", "VST version     2300\n", "Category        effect (1)\n",
+          "Inputs          2\n", "Outputs         2\n", "Programs        1 (current 0: Init 1)\n", "    0  Init\n",
+          "Parameters      44\n", "      0  Gain1        dB       0.500000     0.500000\n",
+          "     30  -            dB       -            0.000000\n",
+          "     32  Outgain      dB       0.500000     0.500000\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "\n" << run.out;
+    }
+    EXPECT_NE(run.out.find("effFlagsCanMono | effFlagsCanReplacing"), std::string::npos);
+}
+
+TEST(ToolInfo, ReportsTheLegacyEntryOfAForeignModule) {
+    ToolRun run = runTool({"info", fixturePath("legacy-entry.so")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("(entry main)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Unique ID       'Test'"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Effect name     -\n"), std::string::npos) << run.out;
+}
+
+TEST(ToolBench, ReportsBothModulesAndTheirRatio) {
+    ToolRun run = runTool({"bench", modulePath(), "--seconds", "0.05", "--runs", "3", "--set", "Gain1=0.7", "--vs",
+                           fixturePath("legacy-entry.so"), "--vs-set", "Level=0.5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("3 runs of 0.05 s"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(modulePath() + " (XAVO)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ns/frame"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ratio "), std::string::npos) << run.out;
+}
+
+TEST(ToolGenerateDemo, WritesTheSameStereoFileEveryTime) {
+    std::string folder = makeFolder();
+    ASSERT_EQ(runTool({"generate-demo", folder + "/a.wav"}).status, 0);
+    ASSERT_EQ(runTool({"generate-demo", folder + "/b.wav"}).status, 0);
+    EXPECT_EQ(readWholeFile(folder + "/a.wav"), readWholeFile(folder + "/b.wav"));
+    Audio demo;
+    ASSERT_TRUE(readAudio(folder + "/a.wav", demo));
+    EXPECT_EQ(demo.channels.size(), 2u);
+    EXPECT_EQ(demo.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    EXPECT_EQ(demo.frames(), static_cast<size_t>(10.5 * 44100));
+    float peak = 0.0f;
+    for (float sample : demo.channels[0]) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 0.5f);
+    removeFolder(folder);
+}
+
+bool moduleHasEditor() {
+    std::string error;
+    auto plugin = host::Plugin::load(modulePath(), error);
+    return plugin && (plugin->effect()->flags & effFlagsHasEditor) != 0;
+}
+
+TEST(ToolEditor, WithoutADisplaySaysSo) {
+    if (!moduleHasEditor()) GTEST_SKIP() << "the module has no editor yet";
+    ToolRun run = runTool({"editor", modulePath(), "--seconds", "0"}, {"DISPLAY"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
+}
+
+TEST(ToolEditor, ScreenshotIsThePngOfTheEditorsRectangle) {
+    if (!moduleHasEditor()) GTEST_SKIP() << "the module has no editor yet";
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    std::string folder = makeFolder();
+    ToolRun run = runTool({"editor", modulePath(), "--screenshot", folder + "/editor.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string png = readWholeFile(folder + "/editor.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    removeFolder(folder);
+}
+
+}  // namespace

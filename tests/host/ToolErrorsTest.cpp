@@ -1,0 +1,134 @@
+// Every way a command line or a file can be wrong: one line naming the file
+// or argument, a non-zero status, no crash and no output file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/host/ModulePaths.h"
+#include "tests/host/ToolRunner.h"
+
+namespace {
+
+using namespace hosttest;
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;  // $M the module, $F a fixture folder, $D the test's folder
+    int status;
+    const char* message;  // with the same placeholders
+};
+
+std::string expand(std::string text, const std::string& folder) {
+    const std::pair<std::string, std::string> places[] = {
+        {"$M", modulePath()}, {"$F", fixturePath("")}, {"$D", folder}};
+    for (const auto& place : places) {
+        for (size_t at = text.find(place.first); at != std::string::npos; at = text.find(place.first, at))
+            text.replace(at, place.first.size(), place.second), at += place.second.size();
+    }
+    return text;
+}
+
+class ToolError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ToolError, OneLineNamingTheCulpritAndNoOutput) {
+    std::string folder = makeFolder();
+    Audio input;
+    input.channels = {noise(2000, 0.5f, 1), noise(2000, 0.5f, 2)};
+    ASSERT_TRUE(writeAudio(folder + "/in.wav", input));
+    writeWholeFile(folder + "/text.wav", "not audio\n");
+
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) args.push_back(expand(arg, folder));
+    ToolRun run = runTool(args, {"DISPLAY"});
+
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.err.find(expand(GetParam().message, folder)), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    std::vector<std::string> entries = folderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"in.wav", "text.wav"}));
+    removeFolder(folder);
+}
+
+const ErrorCase kErrors[] = {
+    // Modules that cannot be hosted, through each command that loads one.
+    {"MissingModule", {"info", "$F/missing.so"}, 1, "cannot open $F/missing.so: No such file or directory"},
+    {"TextFileModule", {"info", "$F/not-a-library.so"}, 1, "$F/not-a-library.so is not a shared library"},
+    {"NoEntryPoint", {"info", "$F/no-entry.so"}, 1, "$F/no-entry.so has no VST 2 entry point"},
+    {"NullEffect",
+     {"process", "$F/null-entry.so", "$D/in.wav", "$D/out.wav"},
+     1,
+     "$F/null-entry.so: the entry point VSTPluginMain returned no effect"},
+    {"BadMagic", {"bench", "$F/bad-magic.so"}, 1, "$F/bad-magic.so: the effect has the wrong magic"},
+    {"FolderAsModule", {"info", "$D"}, 1, "$D"},
+    {"OtherModuleBroken",
+     {"bench", "$M", "--vs", "$F/no-entry.so", "--seconds", "0.01"},
+     1,
+     "$F/no-entry.so has no VST 2 entry point"},
+    {"NoEditor", {"editor", "$F/legacy-entry.so"}, 1, "$F/legacy-entry.so has no editor"},
+    // Parameters.
+    {"UnknownParameterName",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--set", "Gain11=0.5"},
+     1,
+     "--set Gain11=0.5: the module has no parameter named \"Gain11\""},
+    {"ParameterIndexOutOfRange",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--set", "44=0.5"},
+     1,
+     "--set 44=0.5: parameter index 44 is out of range"},
+    {"ValueNotANumber",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--set", "Gain3=loud"},
+     1,
+     "--set Gain3=loud: \"loud\" is not a number"},
+    {"ValueNotFinite",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--set", "Gain3=nan"},
+     1,
+     "--set Gain3=nan: \"nan\" is not a number"},
+    {"ValueOutOfRange",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--set", "Gain3=1.5"},
+     1,
+     "--set Gain3=1.5: values are normalised, from 0 to 1"},
+    {"SettingWithoutValue", {"bench", "$M", "--set", "Gain3"}, 1, "--set Gain3: expected NAME=VALUE"},
+    {"ProgramOutOfRange",
+     {"process", "$M", "$D/in.wav", "$D/out.wav", "--program", "1"},
+     1,
+     "--program 1: $M has 1 program(s)"},
+    // Files.
+    {"MissingInput",
+     {"process", "$M", "$D/none.wav", "$D/out.wav"},
+     1,
+     "cannot read $D/none.wav: No such file or directory"},
+    {"InputNotAudio", {"process", "$M", "$D/text.wav", "$D/out.wav"}, 1, "cannot read $D/text.wav"},
+    {"UnwritableOutput",
+     {"process", "$M", "$D/in.wav", "$D/no/such/folder/out.wav"},
+     1,
+     "cannot write $D/no/such/folder/out.wav"},
+    {"OutputIsAFolder", {"process", "$M", "$D/in.wav", "$D"}, 1, "cannot write $D: it is a folder"},
+    {"ScreenshotWithoutDisplay", {"editor", "$F/legacy-entry.so", "--screenshot", "$D/x.png"}, 1, "has no editor"},
+    // Command lines.
+    {"UnknownCommand", {"play", "$M"}, 2, "unknown command \"play\""},
+    {"UnknownOption", {"info", "$M", "--verbose"}, 2, "unknown option --verbose"},
+    {"MissingArguments", {"process", "$M", "$D/in.wav"}, 2, "expected MODULE IN OUT"},
+    {"MissingOptionValue", {"process", "$M", "$D/in.wav", "$D/out.wav", "--block"}, 2, "--block needs a value"},
+    {"BadBlock", {"process", "$M", "$D/in.wav", "$D/out.wav", "--block", "0"}, 2, "--block 0: expected a whole"},
+    {"BadFormat", {"process", "$M", "$D/in.wav", "$D/out.wav", "--format", "mp3"}, 2, "--format mp3: expected one of"},
+    {"BadSeconds", {"bench", "$M", "--seconds", "-1"}, 2, "--seconds -1: expected a number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolError, testing::ValuesIn(kErrors),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(ToolFailure, LeavesAnExistingOutputUntouched) {
+    std::string folder = makeFolder();
+    Audio input;
+    input.channels = {noise(100, 0.5f, 1), noise(100, 0.5f, 2)};
+    ASSERT_TRUE(writeAudio(folder + "/in.wav", input));
+    writeWholeFile(folder + "/out.wav", "keep me");
+    ToolRun run = runTool({"process", modulePath(), folder + "/in.wav", folder + "/out.wav", "--set", "Nope=1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readWholeFile(folder + "/out.wav"), "keep me");
+    EXPECT_EQ(folderEntries(folder).size(), 2u);
+    removeFolder(folder);
+}
+
+}  // namespace

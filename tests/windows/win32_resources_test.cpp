@@ -1,0 +1,67 @@
+// Resources of the module on Windows: the lookup finds this program's "PNG"
+// and RCDATA resources through the module's instance handle, gives null for
+// what is missing, lets the test table win, and CBitmap decodes from it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "toolkit/CBitmap.h"
+#include "toolkit/platform/ModuleInstanceWin32.h"
+#include "toolkit/platform/Resources.h"
+
+namespace {
+
+std::string fixtureBytes(const char* name) {
+    std::ifstream in(std::string(XAVO_WINDOWS_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string bytesOf(const ResourceData* r) { return std::string(reinterpret_cast<const char*>(r->bytes), r->size); }
+
+class Win32ResourcesTest : public testing::Test {
+protected:
+    void SetUp() override { platform::moduleInstance = GetModuleHandleW(nullptr); }
+    void TearDown() override { setResourceOverride(nullptr, 0); }
+};
+
+TEST_F(Win32ResourcesTest, FindsPngAndDataResourcesByTheirIds) {
+    const ResourceData* png = findResource(7);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->id, 7);
+    EXPECT_EQ(bytesOf(png), fixtureBytes("tiny.png"));
+    const ResourceData* metrics = findResource(8);
+    ASSERT_NE(metrics, nullptr);
+    EXPECT_EQ(bytesOf(metrics), fixtureBytes("metrics.txt"));
+    EXPECT_EQ(findResource(7), png);  // the same record every time
+}
+
+TEST_F(Win32ResourcesTest, MissingResourcesAreNull) {
+    EXPECT_EQ(findResource(9), nullptr);  // listed, but its file does not exist
+    EXPECT_EQ(findResource(12345), nullptr);
+    EXPECT_EQ(findResource(-1), nullptr);
+}
+
+TEST_F(Win32ResourcesTest, AnUnknownInstanceHandleFindsNothing) {
+    platform::moduleInstance = nullptr;
+    EXPECT_EQ(findResource(8000), nullptr);
+}
+
+TEST_F(Win32ResourcesTest, TheTestTableComesFirst) {
+    static const unsigned char bytes[] = {1, 2, 3};
+    static const ResourceData table[] = {{7, bytes, sizeof bytes}};
+    setResourceOverride(table, 1);
+    EXPECT_EQ(findResource(7), &table[0]);
+}
+
+TEST_F(Win32ResourcesTest, BitmapsDecodeFromTheModule) {
+    auto* bitmap = new CBitmap(7);
+    EXPECT_EQ(bitmap->getWidth(), 3);
+    EXPECT_EQ(bitmap->getHeight(), 2);
+    bitmap->forget();
+}
+
+}  // namespace

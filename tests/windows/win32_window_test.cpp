@@ -1,0 +1,259 @@
+// The Win32 window back end inside a real host window, under wine with an X
+// server: the frame's buffer reaches the screen pixel for pixel (presented
+// and repainted), the window is a child of the host's of our own class,
+// drags keep the mouse, keys arrive, and the window goes with the frame.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "toolkit/CFrame.h"
+#include "toolkit/PixelFormat.h"
+#include "toolkit/platform/ModuleInstanceWin32.h"
+
+namespace {
+
+constexpr int kWidth = 131;  // odd sizes catch stride and row-order slips
+constexpr int kHeight = 77;
+
+// Paints a pattern in which every pixel differs from its neighbours in all
+// three colours, and records the input it receives.
+class PatternView : public CView {
+public:
+    PatternView() : CView(CRect(0, 0, kWidth, kHeight)) {}
+
+    static uint32_t colourAt(int x, int y) {
+        return pixel::pack(255, (x * 37 + y * 11) & 0xff, (x * 5 + y * 53) & 0xff, (x * 97 ^ y * 29) & 0xff);
+    }
+
+    void draw(CDrawContext* context) override {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) context->blendPixel(x, y, colourAt(x, y));
+    }
+
+    CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override {
+        log.push_back({'d', where, buttons});
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override {
+        log.push_back({'m', where, buttons});
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override {
+        log.push_back({'u', where, buttons});
+        return kMouseEventHandled;
+    }
+    int32_t onKeyDown(VstKeyCode& key) override {
+        keys.push_back(key);
+        return 1;
+    }
+
+    struct Input {
+        char kind;
+        CPoint where;
+        int32_t buttons;
+    };
+    std::vector<Input> log;
+    std::vector<VstKeyCode> keys;
+};
+
+LRESULT CALLBACK hostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void pumpMessages() {
+    MSG msg;
+    for (int round = 0; round < 20; ++round) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// What the window shows, read back through GDI as 0x00RRGGBB words.
+std::vector<uint32_t> capture(HWND window) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0xdeadbeef);
+    HDC source = GetDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* words = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = words[i] & 0xffffff;
+    SelectObject(memory, previous);
+    DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    return pixels;
+}
+
+int countMismatches(const std::vector<uint32_t>& shown) {
+    int mismatches = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (shown[static_cast<size_t>(y) * kWidth + x] != (PatternView::colourAt(x, y) & 0xffffff)) ++mismatches;
+    return mismatches;
+}
+
+HWND createHostWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = hostProcedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"XavoTestHost";
+    RegisterClassW(&wc);  // fails harmlessly once registered
+    HWND window = CreateWindowExW(0, L"XavoTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, kWidth + 80,
+                                  kHeight + 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    pumpMessages();
+    return window;
+}
+
+// One host window for the suite (making and mapping windows is slow under
+// wine); a new frame in it for every test.
+class Win32WindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::moduleInstance = GetModuleHandleW(nullptr);
+        sharedHost = createHostWindow();
+    }
+    static void TearDownTestSuite() {
+        if (sharedHost) DestroyWindow(sharedHost);
+        pumpMessages();
+    }
+
+    void SetUp() override {
+        host = sharedHost;
+        ASSERT_NE(host, nullptr);
+        view = new PatternView;
+        frame = new CFrame(CRect(0, 0, kWidth, kHeight), host, nullptr);
+        frame->addView(view);
+        frame->setFocusView(view);
+        frame->idle();
+        pumpMessages();
+    }
+
+    void TearDown() override {
+        if (frame) frame->forget();
+        if (GetCapture()) ReleaseCapture();
+        pumpMessages();
+    }
+
+    HWND child() const { return reinterpret_cast<HWND>(frame->getNativeWindow()); }
+
+    static HWND sharedHost;
+    HWND host = nullptr;
+    CFrame* frame = nullptr;
+    PatternView* view = nullptr;
+};
+
+HWND Win32WindowTest::sharedHost = nullptr;
+
+TEST_F(Win32WindowTest, IsAChildOfTheHostWindowOfTheModulesOwnClass) {
+    ASSERT_TRUE(frame->isOpen());
+    ASSERT_TRUE(IsWindow(child()));
+    EXPECT_EQ(GetParent(child()), host);
+    EXPECT_TRUE(GetWindowLongPtrW(child(), GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(child(), GWLP_HINSTANCE)), platform::moduleInstance);
+    RECT client{};
+    GetClientRect(child(), &client);
+    EXPECT_EQ(client.right - client.left, kWidth);
+    EXPECT_EQ(client.bottom - client.top, kHeight);
+}
+
+TEST_F(Win32WindowTest, ShowsTheFrameBufferPixelForPixel) { EXPECT_EQ(countMismatches(capture(child())), 0); }
+
+TEST_F(Win32WindowTest, RepaintsFromTheBufferWhenWindowsAsks) {
+    HDC dc = GetDC(child());
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(child(), dc);
+    ASSERT_GT(countMismatches(capture(child())), kWidth * kHeight / 2);
+
+    InvalidateRect(child(), nullptr, TRUE);
+    UpdateWindow(child());
+    pumpMessages();
+    EXPECT_EQ(countMismatches(capture(child())), 0);
+}
+
+TEST_F(Win32WindowTest, ADragKeepsTheMouseUntilTheButtonIsReleased) {
+    SendMessageW(child(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(GetCapture(), child());
+    // Outside the window: still ours while the button is held.
+    SendMessageW(child(), WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(static_cast<WORD>(-15), 300));
+    SendMessageW(child(), WM_LBUTTONUP, 0, MAKELPARAM(12, 22));
+    EXPECT_NE(GetCapture(), child());
+    frame->idle();
+
+    ASSERT_EQ(view->log.size(), 3u);
+    EXPECT_EQ(view->log[0].kind, 'd');
+    EXPECT_EQ(view->log[0].where, CPoint(10, 20));
+    EXPECT_EQ(view->log[0].buttons, kLButton);
+    EXPECT_EQ(view->log[1].kind, 'm');
+    EXPECT_EQ(view->log[1].where, CPoint(-15, 300));
+    EXPECT_EQ(view->log[1].buttons, kLButton | kShift);
+    EXPECT_EQ(view->log[2].kind, 'u');
+    EXPECT_EQ(view->log[2].where, CPoint(12, 22));
+}
+
+TEST_F(Win32WindowTest, LosingTheMouseMidDragEndsTheGesture) {
+    SendMessageW(child(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
+    SendMessageW(child(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(35, 41));
+    SetCapture(host);
+    frame->idle();
+    ASSERT_FALSE(view->log.empty());
+    EXPECT_EQ(view->log.back().kind, 'u');
+    EXPECT_FALSE(frame->isMouseCaptured());
+}
+
+TEST_F(Win32WindowTest, KeysReachTheFocusView) {
+    SendMessageW(child(), WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageW(child(), WM_CHAR, 'q', 0);
+    frame->idle();
+    ASSERT_EQ(view->keys.size(), 2u);
+    EXPECT_EQ(view->keys[0].virt, VKEY_LEFT);
+    EXPECT_EQ(view->keys[1].character, 'q');
+    EXPECT_EQ(view->keys[1].virt, 0);
+}
+
+TEST_F(Win32WindowTest, TheWindowAndItsClassGoWithTheFrame) {
+    const HWND window = child();
+    frame->forget();
+    frame = nullptr;
+    EXPECT_FALSE(IsWindow(window));
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(GetClassInfoExW(platform::moduleInstance, L"XavoEditorFrame", &info));
+}
+
+TEST(Win32WindowHost, AHostThatDestroysItsWindowFirstLeavesAClosedFrame) {
+    platform::moduleInstance = GetModuleHandleW(nullptr);
+    HWND host = createHostWindow();
+    ASSERT_NE(host, nullptr);
+    auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host, nullptr);
+    ASSERT_TRUE(frame->isOpen());
+    DestroyWindow(host);
+    EXPECT_FALSE(frame->isOpen());
+    frame->idle();  // nothing to show, nothing to crash
+    frame->forget();
+}
+
+TEST(Win32WindowParent, SomethingThatIsNoWindowGivesAFrameWithoutWindow) {
+    platform::moduleInstance = GetModuleHandleW(nullptr);
+    auto* frame = new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(0x1234), nullptr);
+    EXPECT_FALSE(frame->isOpen());
+    frame->idle();
+    frame->forget();
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// Win32: a child window of the host's HWND, of a window class this module
+// registers with its own instance handle. The host's message loop delivers
+// the window's messages; paints are answered at once from the frame's
+// buffer, while mouse and key input is queued and handed to the frame at the
+// next idle, as on X11. The frame's buffer is shown with StretchDIBits.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "toolkit/CEvents.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/platform/ModuleInstanceWin32.h"
+#include "toolkit/platform/PlatformWindow.h"
+
+namespace {
+
+const wchar_t kClassName[] = L"XavoEditorFrame";
+
+// Windows of the class alive in this module. The class is registered with
+// the first and unregistered with the last: a class a DLL leaves registered
+// would outlive the DLL's unloading and point at code no longer there.
+int liveWindows = 0;
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+bool acquireClass() {
+    if (liveWindows == 0) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = windowProcedure;
+        wc.hInstance = platform::moduleInstance;
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = kClassName;
+        if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    }
+    ++liveWindows;
+    return true;
+}
+
+void releaseClass() {
+    if (--liveWindows == 0) UnregisterClassW(kClassName, platform::moduleInstance);
+}
+
+int32_t buttonsFromKeys(WPARAM keys) {
+    int32_t buttons = 0;
+    if (keys & MK_LBUTTON) buttons |= kLButton;
+    if (keys & MK_MBUTTON) buttons |= kMButton;
+    if (keys & MK_RBUTTON) buttons |= kRButton;
+    if (keys & MK_SHIFT) buttons |= kShift;
+    if (keys & MK_CONTROL) buttons |= kControl;
+    if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
+    return buttons;
+}
+
+unsigned char currentModifiers() {
+    unsigned char modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= MODIFIER_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= MODIFIER_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= MODIFIER_ALTERNATE;
+    return modifiers;
+}
+
+unsigned char virtualKeyOf(WPARAM vk) {
+    switch (vk) {
+        case VK_LEFT:
+            return VKEY_LEFT;
+        case VK_UP:
+            return VKEY_UP;
+        case VK_RIGHT:
+            return VKEY_RIGHT;
+        case VK_DOWN:
+            return VKEY_DOWN;
+        default:
+            return 0;
+    }
+}
+
+// One input event waiting for the frame.
+struct Event {
+    enum Kind { down, moved, up, wheel, keyDown, keyUp } kind;
+    CPoint where;
+    int32_t buttons = 0;
+    float distance = 0.0f;
+    VstKeyCode key{0, 0, 0};
+};
+
+class Win32Window : public PlatformWindow {
+public:
+    Win32Window(void* parent, const CRect& size) {
+        const auto parentWindow = static_cast<HWND>(parent);
+        if (!platform::moduleInstance) {
+            std::fprintf(stderr, "xavo: the module's instance handle is unknown; no editor window\n");
+            return;
+        }
+        if (!IsWindow(parentWindow)) {
+            std::fprintf(stderr, "xavo: the host's window %p is not a window; no editor window\n", parent);
+            return;
+        }
+        if (!acquireClass()) {
+            std::fprintf(stderr, "xavo: cannot register the editor's window class (error %lu)\n", GetLastError());
+            return;
+        }
+        ownsClass = true;
+        hwnd = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, size.left, size.top,
+                               size.width() > 0 ? size.width() : 1, size.height() > 0 ? size.height() : 1, parentWindow,
+                               nullptr, platform::moduleInstance, this);
+        if (!hwnd) {
+            std::fprintf(stderr, "xavo: cannot create the editor window (error %lu)\n", GetLastError());
+            return;
+        }
+        events.reserve(64);
+    }
+
+    ~Win32Window() override {
+        // The host may have destroyed its window, and ours with it. From
+        // here on the window's messages no longer reach this object.
+        if (hwnd && !destroyed) {
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            if (GetCapture() == hwnd) ReleaseCapture();
+            DestroyWindow(hwnd);
+        }
+        if (ownsClass) releaseClass();
+    }
+
+    bool isValid() const override { return hwnd && !destroyed; }
+    uintptr_t nativeHandle() const override { return reinterpret_cast<uintptr_t>(hwnd); }
+
+    void present(const uint32_t* pixels, int width, int height, const CRect& area) override {
+        buffer = pixels;
+        bufferWidth = width;
+        bufferHeight = height;
+        if (!isValid()) return;
+        HDC dc = GetDC(hwnd);
+        if (!dc) return;
+        blit(dc, area);
+        ReleaseDC(hwnd, dc);
+    }
+
+    void pollEvents(CFrame& frame) override {
+        // Delivering may open or close things that send messages; work on
+        // what was queued so far.
+        pending.swap(events);
+        for (Event& e : pending) {
+            if (!isValid()) break;
+            switch (e.kind) {
+                case Event::down:
+                    frame.onMouseDown(e.where, e.buttons);
+                    break;
+                case Event::moved:
+                    frame.onMouseMoved(e.where, e.buttons);
+                    break;
+                case Event::up:
+                    frame.onMouseUp(e.where, e.buttons);
+                    break;
+                case Event::wheel:
+                    frame.onWheel(e.where, e.distance, e.buttons);
+                    break;
+                case Event::keyDown:
+                    frame.onKeyDown(e.key);
+                    break;
+                case Event::keyUp:
+                    frame.onKeyUp(e.key);
+                    break;
+            }
+        }
+        pending.clear();
+    }
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(hwnd, &ps);
+                if (dc) {
+                    blit(dc, CRect(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom));
+                    EndPaint(hwnd, &ps);
+                }
+                return 0;
+            }
+            case WM_ERASEBKGND:
+                return 1;  // every pixel comes from the buffer
+            case WM_LBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_MBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK:
+                // A drag keeps the mouse even outside the window.
+                SetCapture(hwnd);
+                dragging = true;
+                SetFocus(hwnd);
+                queueMouse(Event::down, lParam, buttonsFromKeys(wParam));
+                return 0;
+            case WM_LBUTTONUP:
+            case WM_MBUTTONUP:
+            case WM_RBUTTONUP: {
+                const int32_t buttons = buttonsFromKeys(wParam);
+                queueMouse(Event::up, lParam, buttons);
+                if (!(buttons & (kLButton | kMButton | kRButton))) {
+                    dragging = false;
+                    if (GetCapture() == hwnd) ReleaseCapture();
+                }
+                return 0;
+            }
+            case WM_CAPTURECHANGED:
+                // Capture taken away mid-drag (another window, a dialog): the
+                // gesture ends where the mouse was last seen.
+                if (dragging) {
+                    dragging = false;
+                    Event e{Event::up, lastMouse, 0};
+                    events.push_back(e);
+                }
+                return 0;
+            case WM_MOUSEMOVE: {
+                // Only the newest position of a run of moves matters.
+                if (!events.empty() && events.back().kind == Event::moved) events.pop_back();
+                queueMouse(Event::moved, lParam, buttonsFromKeys(wParam));
+                return 0;
+            }
+            case WM_MOUSEWHEEL: {
+                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
+                ScreenToClient(hwnd, &p);
+                Event e{Event::wheel, CPoint(p.x, p.y), buttonsFromKeys(GET_KEYSTATE_WPARAM(wParam))};
+                e.distance = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+                events.push_back(e);
+                return 0;
+            }
+            case WM_GETDLGCODE:
+                return DLGC_WANTARROWS | DLGC_WANTCHARS;
+            case WM_KEYDOWN:
+            case WM_KEYUP: {
+                // Arrows here; characters come as WM_CHAR (down) and from
+                // the key's character (up).
+                const unsigned char virt = virtualKeyOf(wParam);
+                Event e{message == WM_KEYDOWN ? Event::keyDown : Event::keyUp, CPoint(), 0};
+                e.key.modifier = currentModifiers();
+                if (virt) {
+                    e.key.virt = virt;
+                } else if (message == WM_KEYUP) {
+                    const UINT ch = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) & 0x7fff;
+                    if (ch == 0 || ch > 127) return 0;
+                    e.key.character = static_cast<int32_t>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+                } else {
+                    return 0;
+                }
+                events.push_back(e);
+                return 0;
+            }
+            case WM_CHAR: {
+                if (wParam == 0 || wParam > 127) return 0;
+                Event e{Event::keyDown, CPoint(), 0};
+                e.key.character = static_cast<int32_t>(wParam);
+                e.key.modifier = currentModifiers();
+                events.push_back(e);
+                return 0;
+            }
+            case WM_DESTROY:
+                destroyed = true;
+                dragging = false;
+                SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+                return 0;
+            default:
+                return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+
+    void attach(HWND window) { hwnd = window; }
+
+private:
+    void queueMouse(Event::Kind kind, LPARAM lParam, int32_t buttons) {
+        lastMouse = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        events.push_back(Event{kind, lastMouse, buttons});
+    }
+
+    // Copies `area` of the buffer to the window. The bitmap described to
+    // GDI is just the rows of the area (top-down, the buffer's full width as
+    // stride), so the source rectangle spans all its rows and no bottom-up
+    // origin arithmetic is involved.
+    void blit(HDC dc, const CRect& area) {
+        const CRect part = area.intersected(CRect(0, 0, bufferWidth, bufferHeight));
+        if (!buffer || part.isEmpty()) return;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = bufferWidth;
+        info.bmiHeader.biHeight = -part.height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;  // words 0xAARRGGBB: blue first in memory, as BI_RGB wants
+        info.bmiHeader.biCompression = BI_RGB;
+        const uint32_t* rows = buffer + static_cast<size_t>(part.top) * static_cast<size_t>(bufferWidth);
+        StretchDIBits(dc, part.left, part.top, part.width(), part.height(), part.left, 0, part.width(), part.height(),
+                      rows, &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+
+    HWND hwnd = nullptr;
+    bool ownsClass = false;
+    bool destroyed = false;
+    bool dragging = false;
+    CPoint lastMouse;
+    const uint32_t* buffer = nullptr;  // the frame's, which outlives this window
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    std::vector<Event> events;   // queued by the window procedure
+    std::vector<Event> pending;  // being handed to the frame
+};
+
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* window = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        window->attach(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return window->handle(message, wParam, lParam);
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> createSystemWindow(void* parent, const CRect& size) {
+    return std::make_unique<Win32Window>(parent, size);
+}

@@ -53,7 +53,7 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && ctest --output-on-failure
 
 demo: build
-	$(BUILD)/xavo-host info $(BUILD)/xavo.so
+	@tools/run-demo.sh $(BUILD)
 
 install: build
 	mkdir -p $(HOME)/.vst

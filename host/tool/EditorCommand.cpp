@@ -9,17 +9,20 @@
 #include "host/platform/EditorWindow.h"
 #include "host/tool/CommandLine.h"
 #include "host/tool/Commands.h"
+#include "host/tool/ParameterSettings.h"
 #include "host/tool/PngWriter.h"
 
 namespace tool {
 
 const char* const kEditorHelp =
-    "usage: xavo-host editor MODULE [--screenshot FILE.png] [--seconds S]\n"
+    "usage: xavo-host editor MODULE [--set NAME=VALUE]... [--screenshot FILE.png]\n"
+    "                        [--seconds S]\n"
     "\n"
     "Opens MODULE's editor (effEditGetRect, effEditOpen with the X11 window id)\n"
     "in a top-level window titled with the effect's name and calls effEditIdle\n"
     "about 30 times a second.\n"
     "\n"
+    "  --set NAME=VALUE       a parameter, as for process, set before the editor opens\n"
     "  --screenshot FILE.png  after a few idle calls, write what the window shows;\n"
     "                         without --seconds, close the window then\n"
     "  --seconds S            keep the window open S seconds\n"
@@ -53,7 +56,7 @@ void printCalls(const host::Plugin& plugin, size_t& printed) {
 int runEditor(const Arguments& args) {
     CommandLine line;
     std::string error;
-    if (!parseCommandLine(args, {"screenshot", "seconds"}, {}, line, error)) return usageError("editor", error);
+    if (!parseCommandLine(args, {"set", "screenshot", "seconds"}, {}, line, error)) return usageError("editor", error);
     if (line.positional.size() != 1) return usageError("editor", "expected one MODULE");
     const std::string& modulePath = line.positional[0];
     double seconds = 0.0;
@@ -66,10 +69,13 @@ int runEditor(const Arguments& args) {
     std::unique_ptr<host::Plugin> plugin = loadModule(modulePath);
     if (!plugin) return kFailure;
     if ((plugin->effect()->flags & effFlagsHasEditor) == 0) return fail(modulePath + " has no editor");
+    std::vector<ParameterSetting> settings;
+    if (!resolveSettings(*plugin, line.all("set"), settings, error)) return fail(error);
 
     plugin->open();
     plugin->setSampleRate(44100.0f);
     plugin->setBlockSize(512);
+    applySettings(*plugin, settings);
     plugin->resume();
 
     ERect rect{0, 0, 300, 400};

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -59,6 +61,13 @@ struct SoundFile {
         return result == 0;
     }
 };
+
+std::string decibels(float peak) {
+    if (!(peak > 0.0f)) return "silent";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
+    return text;
+}
 
 bool isDirectory(const std::string& path) {
     struct stat status;
@@ -152,6 +161,7 @@ int runProcess(const Arguments& args) {
 
     ProgressBar progress(inputInfo.frames, inputInfo.samplerate);
     int64_t done = 0;
+    float inputPeak = 0.0f, outputPeak = 0.0f;
     bool writeFailed = false;
     std::string writeError;
     for (;;) {
@@ -161,12 +171,15 @@ int runProcess(const Arguments& args) {
         for (size_t i = 0; i < count; ++i) {
             inLeft[i] = interleaved[i * static_cast<size_t>(channels)];
             inRight[i] = channels == 2 ? interleaved[i * 2 + 1] : inLeft[i];
+            inputPeak = std::max(inputPeak, std::max(std::fabs(inLeft[i]), std::fabs(inRight[i])));
         }
         plugin->processStereo(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), count,
                               static_cast<VstInt32>(block));
         for (size_t i = 0; i < count; ++i) {
             interleaved[i * static_cast<size_t>(channels)] = outLeft[i];
             if (channels == 2) interleaved[i * 2 + 1] = outRight[i];
+            outputPeak = std::max(outputPeak, std::fabs(outLeft[i]));
+            if (channels == 2) outputPeak = std::max(outputPeak, std::fabs(outRight[i]));
         }
         if (!writer.write(interleaved.data(), got)) {
             writeFailed = true;
@@ -191,6 +204,8 @@ int runProcess(const Arguments& args) {
                 outputPath.c_str(), static_cast<long long>(done), channels, inputInfo.samplerate,
                 audioFormatName(outputInfo.format).c_str(), block,
                 name.written ? name.text.c_str() : modulePath.c_str());
+    std::printf("peak level: input %s, output %s%s\n", decibels(inputPeak).c_str(), decibels(outputPeak).c_str(),
+                outputPeak > 1.0f && pcmBits(outputInfo.format) != 0 ? " (clipped in the file)" : "");
     return 0;
 }
 

@@ -4,7 +4,10 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 #include "host/Plugin.h"
 #include "tests/host/ModulePaths.h"
@@ -89,17 +92,54 @@ TEST(ToolEditor, WithoutADisplaySaysSo) {
     EXPECT_NE(run.err.find("no X display"), std::string::npos) << run.err;
 }
 
-TEST(ToolEditor, ScreenshotIsThePngOfTheEditorsRectangle) {
-    if (!moduleHasEditor()) GTEST_SKIP() << "the module has no editor yet";
+// The editor tests need a display: the test's own, or a virtual one.
+ToolRun runWithDisplay(const std::vector<std::string>& args) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    if (display != nullptr && *display != '\0') return runTool(args);
+    return runToolUnder({"xvfb-run", "-a"}, args);
+}
+
+bool displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    return (display != nullptr && *display != '\0') || std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
+
+uint32_t bigEndian(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+TEST(ToolEditor, ScreenshotIsAPngOfTheEditorsRectangle) {
+    if (!moduleHasEditor()) GTEST_SKIP() << "the module has no editor yet";
+    if (!displayAvailable()) GTEST_SKIP() << "no X display and no xvfb-run";
+    std::string error;
+    auto plugin = host::Plugin::load(modulePath(), error);
+    ASSERT_NE(plugin, nullptr) << error;
+    ERect rect{};
+    ASSERT_TRUE(plugin->editorRect(rect));
+
     std::string folder = makeFolder();
-    ToolRun run = runTool({"editor", modulePath(), "--screenshot", folder + "/editor.png"});
+    ToolRun run = runWithDisplay({"editor", modulePath(), "--screenshot", folder + "/editor.png"});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string png = readWholeFile(folder + "/editor.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(bigEndian(png, 16), static_cast<uint32_t>(rect.right - rect.left));
+    EXPECT_EQ(bigEndian(png, 20), static_cast<uint32_t>(rect.bottom - rect.top));
     removeFolder(folder);
+}
+
+TEST(ToolEditor, PrintsEachHostCallbackOnALine) {
+    if (!moduleHasEditor()) GTEST_SKIP() << "the module has no editor yet";
+    if (!displayAvailable()) GTEST_SKIP() << "no X display and no xvfb-run";
+    ToolRun run = runWithDisplay({"editor", modulePath(), "--seconds", "0.3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // At least the version question the entry point asks.
+    EXPECT_EQ(run.out.rfind("audioMasterVersion index=0 opt=0.000000\n", 0), 0u) << run.out;
+    std::istringstream lines(run.out);
+    std::regex format(R"(audioMaster\w+ index=-?\d+ opt=-?\d+\.\d{6})");
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, format)) << line;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ std::vector<std::string> changedEnvironment(const std::vector<std::string>& chan
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment, const char* outPath,
-            const char* errPath) {
-    std::vector<std::string> argv = {toolPath()};
+            const char* errPath, const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(toolPath());
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argvPointers;
     for (std::string& arg : argv) argvPointers.push_back(&arg[0]);
@@ -51,7 +52,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -73,6 +74,16 @@ ToolRun runTool(const std::vector<std::string>& args, const std::vector<std::str
     std::string folder = makeFolder();
     std::string outPath = folder + "/out", errPath = folder + "/err";
     ToolRun run = finish(spawn(args, environment, outPath.c_str(), errPath.c_str()));
+    run.out = readWholeFile(outPath);
+    run.err = readWholeFile(errPath);
+    removeFolder(folder);
+    return run;
+}
+
+ToolRun runToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) {
+    std::string folder = makeFolder();
+    std::string outPath = folder + "/out", errPath = folder + "/err";
+    ToolRun run = finish(spawn(args, {}, outPath.c_str(), errPath.c_str(), wrapper));
     run.out = readWholeFile(outPath);
     run.err = readWholeFile(errPath);
     removeFolder(folder);

@@ -22,6 +22,10 @@ std::string toolPath();
 // or "NAME" to remove one) change the tool's environment.
 ToolRun runTool(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
 
+// Runs xavo-host under another program (xvfb-run, for instance): `wrapper`
+// comes first on the command line, then the tool and `args`.
+ToolRun runToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args);
+
 // Starts xavo-host without waiting; its output is discarded.
 pid_t startTool(const std::vector<std::string>& args);
 // Waits for a started tool; returns how it ended.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "editor/EqualizerEditor.h"
+
 namespace shell {
 
 namespace {
@@ -15,6 +17,9 @@ void setOutOfMemory() { outOfMemoryFlag.store(true, std::memory_order_relaxed); 
 
 EqualizerPlugin::EqualizerPlugin(audioMasterCallback audioMaster) : EqualizerEffect(audioMaster) {
     setUniqueID(vstFourCC('X', 'A', 'V', 'O'));
+    // The editor registers itself with the effect, which owns it from then on.
+    auto* created = new (std::nothrow) editor::EqualizerEditor(this);
+    if (!created) setOutOfMemory();
 }
 
 EqualizerPlugin::~EqualizerPlugin() = default;

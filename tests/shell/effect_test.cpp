@@ -44,7 +44,7 @@ TEST_F(EffectFixture, AEffectAsTheHostFindsIt) {
     EXPECT_EQ(effect->numParams, 44);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, effFlagsCanMono | effFlagsCanReplacing);
+    EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);
     EXPECT_EQ(effect->initialDelay, 0);
     EXPECT_EQ(effect->realQualities, 0);
     EXPECT_EQ(effect->offQualities, 0);

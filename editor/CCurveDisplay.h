@@ -1,0 +1,30 @@
+// The response curve view: one open polyline through a vertical offset per
+// pixel column, measured from the centre row of the view's rectangle.
+#pragma once
+
+#include "toolkit/CView.h"
+
+class CCurveDisplay : public CView {
+public:
+    explicit CCurveDisplay(const CRect& size);
+    ~CCurveDisplay() override;
+
+    // Allocates room for n offsets; their values are undefined until setPoints.
+    void setNumPoints(int n);
+    int getNumPoints() const { return static_cast<int>(numPoints); }
+    // Copies getNumPoints() offsets (pixels, positive downwards). Does not mark
+    // the view dirty: the caller does.
+    void setPoints(const float* points);
+    void setColor(CColor color) { lineColor = color; }
+    CColor getColor() const { return lineColor; }
+    const float* pointValues() const { return values; }
+
+    void draw(CDrawContext* context) override;
+
+private:
+    float* values = nullptr;         // numPoints offsets, owned
+    float numPoints = 0.0f;          // a whole number
+    CColor lineColor = {0, 0, 0, 255};
+    CRect curveRect;                 // positions come from this copy, not the view's current size
+    CPoint* points = nullptr;        // scratch for draw, numPoints entries
+};

@@ -1,0 +1,250 @@
+#include "editor/EqualizerEditor.h"
+
+#include <new>
+
+#include "editor/CCurveDisplay.h"
+#include "editor/EditorLayout.h"
+#include "editor/ReadoutConverters.h"
+#include "editor/ResponseCurve.h"
+#include "shell/EqualizerEffect.h"
+#include "shell/ParameterTable.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CParamDisplay.h"
+#include "toolkit/CVuMeter.h"
+
+namespace editor {
+
+namespace {
+
+constexpr uint64_t bit(VstInt32 index) { return uint64_t{1} << index; }
+
+// Indices whose change moves controls or the curve: the band values, Outgain
+// and the band switches (which change no control but redraw the curve).
+bool followsInEditor(VstInt32 index) {
+    return (index >= 0 && index < shell::kParamReserved) ||
+           (index >= shell::kParamOutgain && index <= shell::kParamLastSwitch);
+}
+
+CRect rectOf(const KnobPlace& p) { return CRect(p.left, p.top, p.right, p.bottom); }
+CRect rectOf(const ReadoutPlace& p) { return CRect(p.left, p.top, p.right, p.bottom); }
+
+}  // namespace
+
+EqualizerEditor::EqualizerEditor(shell::EqualizerEffect* effect) : AEffGUIEditor(effect), equalizer(effect) {
+    backgroundBitmap = new (std::nothrow) CBitmap(kBackgroundImage);
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<VstInt16>(backgroundBitmap ? backgroundBitmap->getHeight() : 0);
+    rect.right = static_cast<VstInt16>(backgroundBitmap ? backgroundBitmap->getWidth() : 0);
+}
+
+EqualizerEditor::~EqualizerEditor() {
+    if (isEditorOpen() || frame) close();
+    if (backgroundBitmap) backgroundBitmap->forget();
+    backgroundBitmap = nullptr;
+}
+
+bool EqualizerEditor::open(void* parent) {
+    // Some hosts open twice without a close: start from a closed window.
+    if (isEditorOpen() || frame) close();
+
+    editorSampleRate = equalizer->getSampleRate();
+    AEffGUIEditor::open(parent);
+
+    for (int i = 0; i < 4; ++i) knobBitmap[i] = new (std::nothrow) CBitmap(kKnobImages[i]);
+    meterOnBitmap = new (std::nothrow) CBitmap(kMeterOnImage);
+    meterOffBitmap = new (std::nothrow) CBitmap(kMeterOffImage);
+    const int32_t width = backgroundBitmap ? backgroundBitmap->getWidth() : 0;
+    const int32_t height = backgroundBitmap ? backgroundBitmap->getHeight() : 0;
+    frame = new (std::nothrow) CFrame(CRect(0, 0, width, height), parent, this);
+    if (!frame) {
+        close();
+        return false;
+    }
+    frame->setBackground(backgroundBitmap);
+
+    const int32_t knobHeight = knobBitmap[0] ? knobBitmap[0]->getHeight() / kKnobFrames : 0;
+    auto imageFor = [this](int id) -> CBitmap* {
+        for (int i = 0; i < 4; ++i)
+            if (kKnobImages[i] == id) return knobBitmap[i];
+        return knobBitmap[0];
+    };
+    auto makeKnob = [&](const KnobPlace& place, VstInt32 tag) -> CAnimKnob* {
+        auto* knob = new (std::nothrow)
+            CAnimKnob(rectOf(place), this, tag, kKnobFrames, knobHeight, imageFor(place.image), CPoint(0, 0));
+        if (!knob) return nullptr;
+        knob->setValue(effect->getParameter(tag));
+        knob->setZoomFactor(kKnobZoomFactor);
+        frame->addView(knob);
+        return knob;
+    };
+    auto makeReadout = [&](const ReadoutPlace& place, VstInt32 tag, CParamDisplay::StringConvert convert) {
+        auto* display = new (std::nothrow) CParamDisplay(rectOf(place), nullptr, kReadoutStyle);
+        if (!display) return static_cast<CParamDisplay*>(nullptr);
+        display->setFont(kReadoutFont);
+        display->setFontColor(readoutFontColor);
+        display->setTransparency(true);
+        display->setValue(effect->getParameter(tag));
+        display->setStringConvert(convert);
+        frame->addView(display);
+        return display;
+    };
+
+    for (int b = 1; b <= dsp::kNumBands; ++b) gainKnob[b] = makeKnob(kBandLayout[b - 1].gainKnob, shell::gainIndex(b));
+    for (int b = 1; b <= dsp::kNumBands; ++b)
+        gainDisplay[b] = makeReadout(kBandLayout[b - 1].gainReadout, shell::gainIndex(b), gainStringConvert);
+    for (int b = 1; b <= dsp::kNumBands; ++b) freqKnob[b] = makeKnob(kBandLayout[b - 1].freqKnob, shell::freqIndex(b));
+    for (int b = 1; b <= dsp::kNumBands; ++b)
+        freqDisplay[b] = makeReadout(kBandLayout[b - 1].freqReadout, shell::freqIndex(b), freqStringConvert);
+    for (int b = 1; b <= dsp::kNumBands; ++b)
+        widthKnob[b] = makeKnob(kBandLayout[b - 1].widthKnob, shell::widthIndex(b));
+    for (int b = 1; b <= dsp::kNumBands; ++b)
+        widthDisplay[b] = makeReadout(kBandLayout[b - 1].widthReadout, shell::widthIndex(b), widthStringConvert);
+
+    const int32_t meterWidth = meterOnBitmap ? meterOnBitmap->getWidth() : 0;
+    const int32_t meterHeight = meterOffBitmap ? meterOffBitmap->getHeight() : 0;
+    meter = new (std::nothrow) CVuMeter(CRect(kMeterLeft, kMeterTop, kMeterLeft + meterWidth, kMeterTop + meterHeight),
+                                        meterOnBitmap, meterOffBitmap, kMeterSteps, kVertical);
+    if (meter) {
+        meter->setDecreaseStepValue(kMeterDecreaseStep);
+        meter->setTransparency(true);
+        frame->addView(meter);
+    }
+
+    outGainKnob = makeKnob(kOutGainKnob, shell::kParamOutgain);
+    outGainDisplay = makeReadout(kOutGainReadout, shell::kParamOutgain, outGainStringConvert);
+
+    curveDisplay = new (std::nothrow) CCurveDisplay(rectOf(kCurveView));
+    if (curveDisplay) {
+        curveDisplay->setTransparency(true);
+        curveDisplay->setColor(curveColor);
+        curveDisplay->setNumPoints(kCurvePoints);
+        frame->addView(curveDisplay);
+    }
+    computeCurve();
+
+    // Changes recorded before this open are already in the controls' values.
+    pendingChanges.store(0, std::memory_order_relaxed);
+    isOpen.store(true, std::memory_order_release);
+    return true;
+}
+
+void EqualizerEditor::close() {
+    isOpen.store(false, std::memory_order_release);
+    for (CBitmap*& b : knobBitmap) {
+        if (b) b->forget();
+        b = nullptr;
+    }
+    if (meterOnBitmap) meterOnBitmap->forget();
+    if (meterOffBitmap) meterOffBitmap->forget();
+    meterOnBitmap = meterOffBitmap = nullptr;
+    if (frame) {
+        delete frame;
+        frame = nullptr;
+    }
+    releaseViews();
+    AEffGUIEditor::close();
+}
+
+void EqualizerEditor::releaseViews() {
+    for (int b = 0; b < dsp::kBandSlots; ++b) {
+        gainKnob[b] = widthKnob[b] = freqKnob[b] = nullptr;
+        gainDisplay[b] = widthDisplay[b] = freqDisplay[b] = nullptr;
+    }
+    outGainKnob = nullptr;
+    outGainDisplay = nullptr;
+    meter = nullptr;
+    curveDisplay = nullptr;
+}
+
+CAnimKnob* EqualizerEditor::knobFor(VstInt32 index) const {
+    const shell::ParamInfo info = shell::paramInfo(index);
+    switch (info.kind) {
+        case shell::ParamKind::gain: return gainKnob[info.band];
+        case shell::ParamKind::width: return widthKnob[info.band];
+        case shell::ParamKind::freq: return freqKnob[info.band];
+        case shell::ParamKind::outgain: return outGainKnob;
+        default: return nullptr;
+    }
+}
+
+CParamDisplay* EqualizerEditor::displayFor(VstInt32 index) const {
+    const shell::ParamInfo info = shell::paramInfo(index);
+    switch (info.kind) {
+        case shell::ParamKind::gain: return gainDisplay[info.band];
+        case shell::ParamKind::width: return widthDisplay[info.band];
+        case shell::ParamKind::freq: return freqDisplay[info.band];
+        case shell::ParamKind::outgain: return outGainDisplay;
+        default: return nullptr;
+    }
+}
+
+void EqualizerEditor::moveControls(VstInt32 index) {
+    // The controls show what the effect holds, read afresh for each of them.
+    if (CAnimKnob* knob = knobFor(index)) knob->setValue(effect->getParameter(index));
+    if (CParamDisplay* display = displayFor(index)) display->setValue(effect->getParameter(index));
+}
+
+void EqualizerEditor::setParameter(VstInt32 index, float /*value*/) {
+    if (!isEditorOpen()) return;
+    if (!isWindowThread()) {
+        // Controls belong to the window thread: note the change for the next idle.
+        if (followsInEditor(index)) pendingChanges.fetch_or(bit(index), std::memory_order_release);
+        return;
+    }
+    if (followsInEditor(index)) {
+        moveControls(index);
+        computeCurve();
+        if (curveDisplay) curveDisplay->setDirty(true);
+    }
+    postUpdate();
+}
+
+void EqualizerEditor::applyPendingChanges() {
+    const uint64_t changed = pendingChanges.exchange(0, std::memory_order_acquire);
+    if (!changed) return;
+    for (VstInt32 index = 0; index < shell::kNumParams; ++index)
+        if (changed & bit(index)) moveControls(index);
+    computeCurve();
+    if (curveDisplay) curveDisplay->setDirty(true);
+}
+
+void EqualizerEditor::valueChanged(CDrawContext* /*context*/, CControl* control) {
+    if (!control) return;
+    const VstInt32 tag = static_cast<VstInt32>(control->getTag());
+    if (followsInEditor(tag)) {
+        effect->setParameterAutomated(tag, control->getValue());
+        control->setDirty(true);
+        computeCurve();
+        if (curveDisplay) curveDisplay->setDirty(true);
+    }
+    postUpdate();
+}
+
+void EqualizerEditor::idle() {
+    setKnobMode(2);  // linear: vertical dragging, whatever the host asked for
+    if (isEditorOpen() && isWindowThread()) {
+        applyPendingChanges();
+        if (meter) {
+            meter->setValue(effect->getParameter(shell::kParamLoudness));
+            meter->setDirty(true);
+        }
+    }
+    AEffGUIEditor::idle();
+    postUpdate();
+}
+
+void EqualizerEditor::computeCurve() {
+    if (!curveDisplay) return;
+    float a0[dsp::kBandSlots], a1[dsp::kBandSlots], a2[dsp::kBandSlots];
+    float b0[dsp::kBandSlots], b1[dsp::kBandSlots], b2[dsp::kBandSlots];
+    equalizer->getCoefficients(a0, a1, a2, b0, b1, b2);
+    const CurveInput input{a1, a2, b0, b1, b2, effect->getParameter(shell::kParamOutgain), editorSampleRate};
+    float values[kCurvePoints];
+    computeCurvePoints(input, values);
+    curveDisplay->setPoints(values);
+}
+
+}  // namespace editor

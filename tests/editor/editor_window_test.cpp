@@ -1,0 +1,204 @@
+// The editor opened offscreen inside a real effect: what it shows and how it
+// follows the effect, the user and the host.
+#include <cmath>
+#include <thread>
+
+#include "EditorFixture.h"
+#include "shell/ParameterTable.h"
+#include "toolkit/CEvents.h"
+
+namespace {
+
+using shell::freqIndex;
+using shell::gainIndex;
+using shell::widthIndex;
+
+TEST_F(EditorFixture, RectangleIsTheBackgroundsSizeBeforeAnyOpen) {
+    ERect* rect = nullptr;
+    ASSERT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 340);
+    EXPECT_EQ(rect->right, 629);
+    EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);
+}
+
+TEST_F(EditorFixture, DefaultEditorLooksAsDesigned) {
+    openEditor();
+    idle(12);  // the meter falls from its first 0.9 to the silent reading
+    EXPECT_TRUE(matchesGolden("default"));
+}
+
+TEST_F(EditorFixture, ShapedCurveLooksAsDesigned) {
+    plugin->setParameter(gainIndex(1), 0.8f);
+    plugin->setParameter(gainIndex(4), 0.2f);
+    plugin->setParameter(widthIndex(4), 0.8f);
+    plugin->setParameter(gainIndex(8), 0.75f);
+    plugin->setParameter(freqIndex(8), 0.85f);
+    plugin->setParameter(shell::kParamOutgain, 0.45f);
+    openEditor();
+    idle(12);
+    EXPECT_TRUE(matchesGolden("shaped"));
+}
+
+TEST_F(EditorFixture, EveryOpenShowsTheCurrentValues) {
+    openEditor();
+    closeEditor();
+    EXPECT_FALSE(ui->isEditorOpen());
+    EXPECT_EQ(ui->getFrame(), nullptr);
+    plugin->setParameter(gainIndex(2), 0.0f);
+    plugin->setParameter(freqIndex(5), 0.0f);
+    plugin->setParameter(widthIndex(9), 1.0f);
+    plugin->setParameter(shell::kParamOutgain, 0.25f);
+    openEditor();
+    EXPECT_EQ(readout(gainIndex(2)), "-20.0 dB");
+    EXPECT_EQ(readout(freqIndex(5)), "32 Hz");
+    EXPECT_EQ(readout(widthIndex(9)), "6.50");
+    EXPECT_EQ(readout(shell::kParamOutgain), "-20.0 dB");
+    EXPECT_EQ(ui->knobFor(gainIndex(2))->getValue(), 0.0f);
+    EXPECT_EQ(ui->knobFor(widthIndex(9))->getValue(), 1.0f);
+}
+
+TEST_F(EditorFixture, CloseWithoutOpenAndOpenTwiceAreHarmless) {
+    closeEditor();
+    EXPECT_FALSE(ui->isEditorOpen());
+    openEditor();
+    openEditor();
+    EXPECT_TRUE(ui->isEditorOpen());
+    idle();
+}
+
+TEST_F(EditorFixture, KnobFramesFollowTheValue) {
+    openEditor();
+    CAnimKnob* knob = ui->knobFor(gainIndex(1));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->frameIndex(1.0f), 12);
+    EXPECT_EQ(knob->frameIndex(0.999f), 11);
+    EXPECT_EQ(knob->frameIndex(0.0f), 0);
+    EXPECT_EQ(knob->frameIndex(0.5f), 6);
+}
+
+// A Ctrl+click on the centre of each kind of knob.
+TEST_F(EditorFixture, ControlClickSetsTheDefault) {
+    struct Case {
+        VstInt32 index;
+        const char* text;
+    } cases[] = {{gainIndex(3), "0.0 dB"}, {freqIndex(3), "819 Hz"}, {widthIndex(3), "0.50"},
+                 {shell::kParamOutgain, "0.0 dB"}};
+    for (VstInt32 i : {gainIndex(3), freqIndex(3), widthIndex(3), VstInt32{shell::kParamOutgain}})
+        plugin->setParameter(i, 0.9f);
+    openEditor();
+    for (const Case& c : cases) {
+        CAnimKnob* knob = ui->knobFor(c.index);
+        const CRect r = knob->getViewSize();
+        const CPoint centre(r.left + r.width() / 2, r.top + r.height() / 2);
+        takeCalls();
+        ui->getFrame()->onMouseDown(centre, kLButton | kControl);
+        ui->getFrame()->onMouseUp(centre, kLButton | kControl);
+        idle();
+        EXPECT_EQ(plugin->getParameter(c.index), 0.5f) << c.index;
+        EXPECT_EQ(readout(c.index), c.text);
+        const auto calls = takeCalls();
+        ASSERT_EQ(calls.size(), 3u) << c.index;
+        EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+        EXPECT_EQ(calls[1].opt, 0.5f);
+        EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+        for (const auto& call : calls) EXPECT_EQ(call.index, c.index);
+    }
+}
+
+TEST_F(EditorFixture, DraggingAKnobAutomatesTheParameter) {
+    openEditor();
+    CAnimKnob* knob = ui->knobFor(freqIndex(4));
+    const CRect r = knob->getViewSize();
+    const CPoint start(r.left + 20, r.top + 18);
+    const float before = plugin->getParameter(freqIndex(4));
+    ui->getFrame()->onMouseDown(start, kLButton);
+    ui->getFrame()->onMouseMoved(CPoint(start.h, start.v - 40), kLButton);
+    ui->getFrame()->onMouseUp(CPoint(start.h, start.v - 40), kLButton);
+    EXPECT_NEAR(plugin->getParameter(freqIndex(4)), before + 0.2f, 1e-5f);
+    EXPECT_EQ(knob->getValue(), plugin->getParameter(freqIndex(4)));
+    const auto calls = takeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[calls.size() - 2].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[calls.size() - 2].opt, plugin->getParameter(freqIndex(4)));
+    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+}
+
+TEST_F(EditorFixture, HostAutomationMovesKnobReadoutAndCurve) {
+    openEditor();
+    EXPECT_NEAR(curve()[100], 0.0f, 0.5f);
+    plugin->setParameter(shell::kParamOutgain, 1.0f);
+    EXPECT_EQ(ui->knobFor(shell::kParamOutgain)->getValue(), 1.0f);
+    EXPECT_EQ(readout(shell::kParamOutgain), "24.0 dB");
+    EXPECT_NEAR(curve()[100], -48.0f, 0.5f);
+}
+
+TEST_F(EditorFixture, WhichIndicesRedrawTheCurve) {
+    openEditor();
+    // A change the editor is not told of leaves the curve stale...
+    plugin->shell::EqualizerEffect::setParameter(gainIndex(5), 1.0f);
+    const float stale = curve()[124];
+    // ...indices without a control or a place in the response leave it so...
+    for (VstInt32 i : {30, 31, 43, -1, 1000}) {
+        plugin->setParameter(i, 0.3f);
+        EXPECT_EQ(curve()[124], stale) << i;
+    }
+    // ...and a band switch changes no control but recomputes it, switches
+    // not entering the response.
+    plugin->setParameter(shell::switchIndex(5), 0.0f);
+    EXPECT_LT(curve()[124], stale - 10.0f);
+    EXPECT_EQ(plugin->getParameter(shell::switchIndex(5)), 0.0f);
+}
+
+TEST_F(EditorFixture, ChangesFromOtherThreadsAppearAtTheNextIdle) {
+    openEditor();
+    std::thread automation([this] { plugin->setParameter(gainIndex(6), 0.0f); });
+    automation.join();
+    EXPECT_EQ(ui->knobFor(gainIndex(6))->getValue(), 0.5f);  // not touched off the window thread
+    idle();
+    EXPECT_EQ(ui->knobFor(gainIndex(6))->getValue(), 0.0f);
+    EXPECT_EQ(readout(gainIndex(6)), "-20.0 dB");
+    EXPECT_GT(curve()[150], 10.0f);
+}
+
+TEST_F(EditorFixture, MeterFollowsLoudnessAtIdle) {
+    openEditor();
+    std::vector<float> l(512, 0.9f), r(512, 0.9f), outL(512), outR(512);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    std::thread audio([&] {
+        for (int i = 0; i < 4; ++i) effect->processReplacing(effect, in, out, 512);
+    });
+    audio.join();
+    const float reading = plugin->getParameter(shell::kParamLoudness);
+    EXPECT_GT(reading, 0.5f);
+    idle();
+    EXPECT_EQ(ui->getMeter()->getValue(), reading);
+}
+
+TEST_F(EditorFixture, TheCurveKeepsTheSampleRateReadAtOpen) {
+    openEditor();
+    plugin->setParameter(gainIndex(10), 1.0f);
+    const std::vector<float> at44 = curve();
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    plugin->setParameter(shell::kParamReserved, 0.0f);  // recomputes the coefficients at the new rate
+    plugin->setParameter(shell::switchIndex(1), 1.0f);  // redraws the curve
+    EXPECT_EQ(ui->getEditorSampleRate(), 44100.0f);
+    closeEditor();
+    openEditor();
+    EXPECT_EQ(ui->getEditorSampleRate(), 96000.0f);
+    EXPECT_NE(curve(), at44);
+}
+
+TEST_F(EditorFixture, KnobModeIsLinearFromTheNextIdle) {
+    openEditor();
+    effect->dispatcher(effect, effSetEditKnobMode, 0, 0, nullptr, 0.0f);
+    idle();
+    EXPECT_EQ(ui->getKnobMode(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The ten bands of the cascade run in skewed order, and the implementations
+// of it that processCascade chooses from.
+//
+// The straightforward loop takes each frame through band 1, then band 2, and
+// so on: every band waits for the rounding of the one before it, so a frame
+// costs ten times the latency of one biquad. Here, at step t the k-th active
+// band works on frame t - k. Its input (frame t - k of the band before) was
+// made at step t - 1, so the bands of one step do not depend on each other and
+// the processor overlaps them. Left and right share the two lanes of one
+// double vector. Every sum is formed in double in the straightforward loop's
+// order and every node sample is rounded to float where it rounds, so the
+// results are the same bit for bit.
+#pragma once
+
+#include "dsp/Cascade.h"
+
+namespace dsp {
+namespace fast {
+
+// Frames one call of a band runner takes at most: the node-10 buffer the
+// caller keeps on its stack holds two floats per frame.
+constexpr int kChunkFrames = 1024;
+
+enum class Kernel {
+    portable,  // plain doubles, for any target
+    sse2,      // both channels in one 128-bit vector (every x86-64)
+};
+
+// The kernel processCascade uses on this machine.
+Kernel bestKernel();
+
+// Runs the bands over the frames of `range` (count at most kChunkFrames):
+// node 0 is the input plus the offset, node 10 of frame first + f goes to
+// node10[2f] (left) and node10[2f + 1] (right), and the histories are left as
+// the straightforward loop leaves them after the last frame. Non-finite node-10
+// samples are not treated here: the caller clears and redoes from the first.
+void runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
+                      float* node10);
+void runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
+                  float* node10);
+
+// processCascade with a chosen kernel; a kernel this build lacks falls back
+// to the portable one.
+void processCascadeWith(Kernel kernel, CascadeState& state, const CascadeInput& input, const float* const* inputs,
+                        float* const* outputs, FrameRange range, bool replacing);
+
+}  // namespace fast
+}  // namespace dsp

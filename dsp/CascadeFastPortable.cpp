@@ -1,0 +1,40 @@
+// The skewed band runner over two plain doubles, for targets without SSE2.
+//
+// This file is built without GCC's SLP vectoriser (see dsp/CMakeLists.txt):
+// GCC 12 drops the double -> float -> double rounding of a pair it vectorises.
+#include "dsp/CascadeFastBands.h"
+
+namespace dsp {
+namespace fast {
+
+namespace {
+
+// Left and right as two plain doubles, each holding a float exactly.
+struct PortablePair {
+    struct V {
+        double l, r;
+    };
+    static V splat(float c) { return {c, c}; }
+    static V fromFloats(float l, float r) { return {l, r}; }
+    static V add(V a, V b) { return {a.l + b.l, a.r + b.r}; }
+    static V sub(V a, V b) { return {a.l - b.l, a.r - b.r}; }
+    static V mul(V a, V b) { return {a.l * b.l, a.r * b.r}; }
+    static V round(V a) { return {static_cast<float>(a.l), static_cast<float>(a.r)}; }
+    static V input(const float* l, const float* r, float offset) { return {*l + offset, *r + offset}; }
+    static void store(float* out, V a) {
+        out[0] = static_cast<float>(a.l);
+        out[1] = static_cast<float>(a.r);
+    }
+    static float left(V a) { return static_cast<float>(a.l); }
+    static float right(V a) { return static_cast<float>(a.r); }
+};
+
+}  // namespace
+
+void runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
+                      float* node10) {
+    runBands<PortablePair>(state, input, inputs, range, node10);
+}
+
+}  // namespace fast
+}  // namespace dsp

@@ -1,0 +1,485 @@
+// The fast cascade against the straightforward loop, bit for bit: outputs and
+// every piece of state after every block, over random streams, designs, band
+// switches, run splits and block sizes; then the whole effect against a
+// frame-by-frame model built on the straightforward loop.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/BandDesign.h"
+#include "dsp/Cascade.h"
+#include "dsp/CascadeFast.h"
+#include "shell/EqualizerEffect.h"
+#include "shell/ParameterTable.h"
+
+namespace {
+
+using Rng = std::mt19937;
+
+uint32_t bitsOf(float x) {
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+float uniform(Rng& rng, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+int uniformInt(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+
+// ---- inputs --------------------------------------------------------------
+
+enum class Signal { noise, loud, silence, tiny, huge, specials, count };
+
+const char* nameOf(Signal s) {
+    static const char* names[] = {"noise", "loud", "silence", "tiny", "huge", "specials"};
+    return names[static_cast<int>(s)];
+}
+
+float sampleOf(Signal s, Rng& rng) {
+    switch (s) {
+        case Signal::noise:
+            return uniform(rng, -1.0f, 1.0f);
+        case Signal::loud:
+            return uniform(rng, -1e4f, 1e4f);
+        case Signal::silence:
+            return 0.0f;
+        case Signal::tiny:
+            return uniform(rng, -1.0f, 1.0f) * 1e-38f;  // subnormal inputs
+        case Signal::huge:
+            return uniform(rng, -1.0f, 1.0f) * FLT_MAX;
+        case Signal::specials: {
+            // Mostly noise, with values that overflow or poison the histories.
+            static const float kSpecials[] = {std::numeric_limits<float>::quiet_NaN(),
+                                              std::numeric_limits<float>::infinity(),
+                                              -std::numeric_limits<float>::infinity(),
+                                              FLT_MAX,
+                                              -FLT_MAX,
+                                              1e-45f,
+                                              -0.0f};
+            if (chance(rng, 0.003)) return kSpecials[uniformInt(rng, 0, 6)];
+            return uniform(rng, -1.0f, 1.0f);
+        }
+        case Signal::count:
+            break;
+    }
+    return 0.0f;
+}
+
+// ---- designs --------------------------------------------------------------
+
+// Working values anywhere in 0..1, or well outside it, at common and odd rates.
+dsp::CoefficientSet randomDesign(Rng& rng) {
+    static const float kRates[] = {8000, 11025, 22050, 44100, 48000, 88200, 96000, 192000, 1000, 384000};
+    const bool extreme = chance(rng, 0.3);
+    dsp::BandParameters p{};
+    for (int b = 1; b <= dsp::kNumBands; ++b) {
+        p.gain[b] = extreme ? uniform(rng, -1.0f, 2.0f) : uniform(rng, 0.0f, 1.0f);
+        p.width[b] = extreme ? uniform(rng, -1.0f, 2.0f) : uniform(rng, 0.0f, 1.0f);
+        p.freq[b] = extreme ? uniform(rng, -1.0f, 2.0f) : uniform(rng, 0.0f, 1.0f);
+    }
+    dsp::CoefficientSet set{};
+    dsp::designBands(p, kRates[uniformInt(rng, 0, 9)], set);
+    return set;
+}
+
+// Coefficients no design makes: unstable bands whose histories overflow.
+dsp::CoefficientSet rawCoefficients(Rng& rng) {
+    dsp::CoefficientSet set{};
+    for (int b = 1; b <= dsp::kNumBands; ++b) {
+        set.b0[b] = uniform(rng, -2.0f, 2.0f);
+        set.b1[b] = uniform(rng, -2.0f, 2.0f);
+        set.b2[b] = uniform(rng, -2.0f, 2.0f);
+        set.a1[b] = uniform(rng, -2.1f, 2.1f);
+        set.a2[b] = uniform(rng, -1.1f, 1.1f);
+    }
+    return set;
+}
+
+void randomSwitches(Rng& rng, bool* active) {
+    const int pattern = uniformInt(rng, 0, 5);
+    active[0] = false;
+    for (int b = 1; b <= dsp::kNumBands; ++b) {
+        switch (pattern) {
+            case 0:
+                active[b] = true;
+                break;
+            case 1:
+                active[b] = false;
+                break;
+            case 2:
+                active[b] = b % 2 == 0;
+                break;
+            case 3:
+                active[b] = b == 1 || b == dsp::kNumBands;
+                break;
+            default:
+                active[b] = chance(rng, 0.6);
+                break;
+        }
+    }
+}
+
+// ---- the two sides ----------------------------------------------------------
+
+using Process = void (*)(dsp::CascadeState&, const dsp::CascadeInput&, const float* const*, float* const*,
+                         dsp::FrameRange, bool);
+
+struct Side {
+    dsp::CascadeState state{};
+    std::vector<float> outL, outR;
+};
+
+std::string differenceOf(const dsp::CascadeState& want, const dsp::CascadeState& got) {
+    std::ostringstream o;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int j = 0; j < dsp::kBandSlots; ++j) {
+            if (bitsOf(want.hist1[ch][j]) != bitsOf(got.hist1[ch][j]))
+                o << "hist1[" << ch << "][" << j << "] " << want.hist1[ch][j] << " vs " << got.hist1[ch][j] << "; ";
+            if (bitsOf(want.hist2[ch][j]) != bitsOf(got.hist2[ch][j]))
+                o << "hist2[" << ch << "][" << j << "] " << want.hist2[ch][j] << " vs " << got.hist2[ch][j] << "; ";
+        }
+    if (bitsOf(want.currentGain) != bitsOf(got.currentGain))
+        o << "currentGain " << want.currentGain << " vs " << got.currentGain << "; ";
+    if (bitsOf(want.meter.getLevel()) != bitsOf(got.meter.getLevel()))
+        o << "meter " << want.meter.getLevel() << " vs " << got.meter.getLevel() << "; ";
+    return o.str();
+}
+
+// First frame whose output differs in its bits, or -1.
+int firstDifference(const std::vector<float>& want, const std::vector<float>& got) {
+    for (size_t i = 0; i < want.size(); ++i)
+        if (bitsOf(want[i]) != bitsOf(got[i])) return static_cast<int>(i);
+    return -1;
+}
+
+// One host block through both sides: the same runs with the same inputs.
+struct Block {
+    std::vector<float> inL, inR, prior;  // prior: what the outputs hold before an accumulating block
+    bool replacing = true;
+    bool aliased = false;  // outputs are the input buffers
+};
+
+void runSide(Process process, Side& side, const Block& block, const std::vector<dsp::CascadeInput>& runInputs,
+             const std::vector<int>& cuts) {
+    const int n = static_cast<int>(block.inL.size());
+    std::vector<float> inL = block.inL, inR = block.inR;
+    if (block.aliased) {
+        side.outL = inL;
+        side.outR = inR;
+    } else {
+        side.outL = block.replacing ? std::vector<float>(n, 7.0f) : block.prior;
+        side.outR = block.replacing ? std::vector<float>(n, -7.0f) : block.prior;
+    }
+    const float* in[2] = {block.aliased ? side.outL.data() : inL.data(), block.aliased ? side.outR.data() : inR.data()};
+    float* out[2] = {side.outL.data(), side.outR.data()};
+    for (size_t r = 0; r + 1 < cuts.size(); ++r)
+        process(side.state, runInputs[r], in, out, dsp::FrameRange{cuts[r], cuts[r + 1] - cuts[r], n}, block.replacing);
+}
+
+struct Candidate {
+    const char* name;
+    Process process;
+};
+
+void withPortable(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o,
+                  dsp::FrameRange r, bool replacing) {
+    dsp::fast::processCascadeWith(dsp::fast::Kernel::portable, s, in, i, o, r, replacing);
+}
+
+void withSse2(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o,
+              dsp::FrameRange r, bool replacing) {
+    dsp::fast::processCascadeWith(dsp::fast::Kernel::sse2, s, in, i, o, r, replacing);
+}
+
+const Candidate kCandidates[] = {
+    {"processCascade", dsp::processCascade},
+    {"portable", withPortable},
+    {"sse2", withSse2},
+};
+
+class CascadeEquivalence : public ::testing::TestWithParam<Candidate> {
+protected:
+    Side oracle, candidate;
+    std::deque<dsp::CoefficientSet> sets;  // kept alive, unmoved, for the runs' inputs
+
+    void SetUp() override {
+        oracle.state.reset();
+        candidate.state.reset();
+        sets.clear();
+    }
+
+    // Runs one block on both sides and checks outputs and state.
+    void check(const Block& block, const std::vector<dsp::CascadeInput>& runInputs, const std::vector<int>& cuts,
+               const std::string& what) {
+        runSide(dsp::processCascadeReference, oracle, block, runInputs, cuts);
+        runSide(GetParam().process, candidate, block, runInputs, cuts);
+        const int l = firstDifference(oracle.outL, candidate.outL);
+        const int r = firstDifference(oracle.outR, candidate.outR);
+        ASSERT_EQ(l, -1) << what << ": left frame " << l << " " << oracle.outL[l] << " vs " << candidate.outL[l];
+        ASSERT_EQ(r, -1) << what << ": right frame " << r << " " << oracle.outR[r] << " vs " << candidate.outR[r];
+        const std::string diff = differenceOf(oracle.state, candidate.state);
+        ASSERT_TRUE(diff.empty()) << what << ": " << diff;
+    }
+
+    dsp::CascadeInput randomInput(Rng& rng) {
+        sets.push_back(chance(rng, 0.1) ? rawCoefficients(rng) : randomDesign(rng));
+        dsp::CascadeInput in{};
+        in.coefficients = &sets.back();
+        randomSwitches(rng, in.active);
+        static const float kTargets[] = {1.0f, 0.0001f, 15.848932f, 0.5f, 0.0f};
+        in.targetGain = chance(rng, 0.7) ? 1.0f : kTargets[uniformInt(rng, 0, 4)];
+        return in;
+    }
+};
+
+Block randomBlock(Rng& rng, int n, Signal signal) {
+    Block b;
+    b.inL.resize(n);
+    b.inR.resize(n);
+    b.prior.resize(n);
+    for (int i = 0; i < n; ++i) {
+        b.inL[i] = sampleOf(signal, rng);
+        b.inR[i] = sampleOf(signal, rng);
+        b.prior[i] = uniform(rng, -1.0f, 1.0f);
+    }
+    b.replacing = chance(rng, 0.6);
+    b.aliased = b.replacing && chance(rng, 0.3);
+    return b;
+}
+
+// Cuts of a block into runs: whole, at random points, or every 1000 frames
+// from a random phase as the effect's publications cut it.
+std::vector<int> randomCuts(Rng& rng, int n) {
+    std::vector<int> cuts{0};
+    const int kind = uniformInt(rng, 0, 2);
+    if (kind == 1) {
+        for (int at = uniformInt(rng, 1, 400); at < n; at += uniformInt(rng, 1, 1500)) cuts.push_back(at);
+    } else if (kind == 2) {
+        for (int at = uniformInt(rng, 1, 1000); at < n; at += 1000) cuts.push_back(at);
+    }
+    cuts.push_back(n);
+    return cuts;
+}
+
+TEST_P(CascadeEquivalence, RandomStreamsDesignsSwitchesAndRunSplits) {
+    static const int kSizes[] = {1, 2, 3, 7, 11, 12, 17, 64, 511, 512, 999, 1000, 1001, 1023, 1024, 1025, 4096, 8192};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        Rng rng(seed);
+        SetUp();
+        if (chance(rng, 0.5)) oracle.state.currentGain = candidate.state.currentGain = uniform(rng, 0.0f, 16.0f);
+        dsp::CascadeInput in = randomInput(rng);
+        const Signal signal = static_cast<Signal>(uniformInt(rng, 0, static_cast<int>(Signal::count) - 1));
+        for (int blockIndex = 0; blockIndex < 12; ++blockIndex) {
+            const int n = chance(rng, 0.5) ? kSizes[uniformInt(rng, 0, 17)] : uniformInt(rng, 1, 8192);
+            const Block block = randomBlock(rng, n, chance(rng, 0.8) ? signal : Signal::noise);
+            const std::vector<int> cuts = randomCuts(rng, n);
+            std::vector<dsp::CascadeInput> runInputs;
+            for (size_t r = 0; r + 1 < cuts.size(); ++r) {
+                if (chance(rng, 0.2)) in = randomInput(rng);
+                runInputs.push_back(in);
+            }
+            if (chance(rng, 0.1)) {  // resume
+                oracle.state.clearHistories();
+                candidate.state.clearHistories();
+            }
+            check(block, runInputs, cuts,
+                  std::string(GetParam().name) + " seed " + std::to_string(seed) + " block " +
+                      std::to_string(blockIndex) + " of " + std::to_string(n) + " " + nameOf(signal));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_P(CascadeEquivalence, EveryBlockSizeOfTheTableWithEverySwitchPattern) {
+    // Small sizes put every band in the edge steps; sizes around 1024 cross
+    // the kernel's chunks.
+    static const int kSizes[] = {1,   2,   3,   4,    5,    7,    9,    10,   11,   12,   13,   17,  64,
+                                 511, 512, 999, 1000, 1001, 1023, 1024, 1025, 2047, 2049, 4096, 8192};
+    Rng rng(99);
+    const dsp::CoefficientSet set = randomDesign(rng);
+    for (int pattern = 0; pattern < 6; ++pattern) {
+        dsp::CascadeInput in{};
+        in.coefficients = &set;
+        in.targetGain = 2.0f;
+        for (int b = 1; b <= dsp::kNumBands; ++b) {
+            const bool mixes[6] = {true, false, b % 2 == 1, b == 1, b == dsp::kNumBands, b != 5 && b != 6};
+            in.active[b] = mixes[pattern];
+        }
+        for (int n : kSizes) {
+            SetUp();
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                Block block = randomBlock(rng, n, repeat == 1 ? Signal::silence : Signal::noise);
+                block.replacing = repeat != 2;
+                block.aliased = repeat == 1;
+                check(block, {in}, {0, n},
+                      std::string(GetParam().name) + " pattern " + std::to_string(pattern) + " size " +
+                          std::to_string(n) + " repeat " + std::to_string(repeat));
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST_P(CascadeEquivalence, NonFiniteOutputsClearTheHistoriesAtTheSameFrame) {
+    // Poison at the first, a middle and the last frame of a chunk, and on
+    // consecutive frames; also a bypassed cascade, whose output is the input.
+    Rng rng(5);
+    const dsp::CoefficientSet set = randomDesign(rng);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (bool allBypassed : {false, true}) {
+        dsp::CascadeInput in{};
+        in.coefficients = &set;
+        in.targetGain = 1.0f;
+        for (int b = 1; b <= dsp::kNumBands; ++b) in.active[b] = !allBypassed;
+        for (int at : {0, 1, 500, 1022, 1023, 1024, 2047}) {
+            for (float poison : {nan, inf, -inf, FLT_MAX}) {
+                SetUp();
+                Block block = randomBlock(rng, 3000, Signal::noise);
+                block.inL[at] = poison;
+                block.inR[at + 1] = poison;
+                block.inR[at + 900] = poison;
+                check(block, {in}, {0, 3000},
+                      std::string(GetParam().name) + " at " + std::to_string(at) + " poison " + std::to_string(poison));
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CascadeEquivalence, ::testing::ValuesIn(kCandidates),
+                         [](const ::testing::TestParamInfo<Candidate>& info) { return std::string(info.param.name); });
+
+TEST(CascadeSilence, TheOffsetKeepsEveryHistoryNormal) {
+    // Long silence through ten active bands: every history stays zero or a
+    // normal number, so silence runs at the speed of noise.
+    dsp::BandParameters p{};
+    for (int b = 1; b <= dsp::kNumBands; ++b) {
+        p.gain[b] = b % 2 ? 0.0f : 1.0f;
+        p.width[b] = 0.5f;
+        p.freq[b] = static_cast<float>(b - 1) / 9.0f;
+    }
+    dsp::CoefficientSet set{};
+    dsp::designBands(p, 44100.0f, set);
+    dsp::CascadeInput in{};
+    in.coefficients = &set;
+    in.targetGain = 1.0f;
+    for (int b = 1; b <= dsp::kNumBands; ++b) in.active[b] = true;
+    dsp::CascadeState state{};
+    state.reset();
+    std::vector<float> zeros(512, 0.0f), out(512);
+    const float* inputs[2] = {zeros.data(), zeros.data()};
+    float* outputs[2] = {out.data(), out.data()};
+    for (int block = 0; block < 400; ++block) {
+        dsp::processCascade(state, in, inputs, outputs, dsp::FrameRange{0, 512, 512}, true);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < dsp::kBandSlots; ++j) {
+                ASSERT_NE(std::fpclassify(state.hist1[ch][j]), FP_SUBNORMAL) << block << " " << ch << " " << j;
+                ASSERT_NE(std::fpclassify(state.hist2[ch][j]), FP_SUBNORMAL) << block << " " << ch << " " << j;
+            }
+    }
+    for (float y : out) ASSERT_NE(std::fpclassify(y), FP_SUBNORMAL);
+}
+
+// ---- the whole effect --------------------------------------------------------
+
+// The effect's behaviour frame by frame on the straightforward loop: count,
+// publish every 1000th frame (which recomputes the design at the current
+// rate), then one frame.
+struct OracleEffect {
+    dsp::CascadeState state{};
+    int counter = 0;
+    float lastReading = 0.0f;
+    dsp::CoefficientSet set{};
+    dsp::CascadeInput input{};
+
+    OracleEffect() { state.reset(); }
+
+    void take(shell::EqualizerEffect& fx, bool redesign) {
+        if (redesign) {
+            dsp::BandParameters p{};
+            for (int b = 1; b <= dsp::kNumBands; ++b) {
+                p.gain[b] = fx.getParameter(shell::gainIndex(b));
+                p.width[b] = fx.getParameter(shell::widthIndex(b));
+                p.freq[b] = fx.getParameter(shell::freqIndex(b));
+            }
+            dsp::designBands(p, fx.getSampleRate(), set);
+        } else {
+            fx.getCoefficients(set.a0, set.a1, set.a2, set.b0, set.b1, set.b2);
+        }
+        input.coefficients = &set;
+        input.active[0] = false;
+        for (int b = 1; b <= dsp::kNumBands; ++b) input.active[b] = fx.getParameter(shell::switchIndex(b)) != 0.0f;
+        input.targetGain = fx.getTargetGain();
+    }
+
+    void process(shell::EqualizerEffect& fx, const float* const* in, float* const* out, int n, bool replacing) {
+        take(fx, false);
+        for (int i = 0; i < n; ++i) {
+            if (++counter == shell::EqualizerEffect::kReportInterval) {
+                counter = 0;
+                lastReading = state.meter.getReading();
+                take(fx, true);
+            }
+            dsp::processCascadeReference(state, input, in, out, dsp::FrameRange{i, 1, n}, replacing);
+        }
+    }
+};
+
+TEST(EffectEquivalence, BlocksParameterChangesPublicationsAndResumeMatchTheFrameByFrameModel) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Rng rng(seed);
+        shell::EqualizerEffect fx(nullptr);
+        OracleEffect model;
+        for (int block = 0; block < 120; ++block) {
+            const std::string what = "seed " + std::to_string(seed) + " block " + std::to_string(block);
+            const int action = uniformInt(rng, 0, 9);
+            if (action == 0) {
+                fx.setParameter(uniformInt(rng, 0, 29), uniform(rng, 0.0f, 1.0f));
+            } else if (action == 1) {
+                fx.setParameter(shell::switchIndex(uniformInt(rng, 1, dsp::kNumBands)), chance(rng, 0.5) ? 0.0f : 1.0f);
+            } else if (action == 2) {
+                fx.setParameter(shell::kParamOutgain, uniform(rng, 0.0f, 1.0f));
+            } else if (action == 3 && chance(rng, 0.3)) {
+                fx.resume();
+                model.state.clearHistories();
+                model.counter = 0;
+            } else if (action == 4 && chance(rng, 0.2)) {
+                // Reaches the design at the next recomputation only.
+                fx.setSampleRate(chance(rng, 0.5) ? 48000.0f : 44100.0f);
+            }
+            const int n = chance(rng, 0.7) ? 512 : uniformInt(rng, 1, 3000);
+            const bool replacing = chance(rng, 0.7);
+            Block b = randomBlock(rng, n, chance(rng, 0.1) ? Signal::specials : Signal::noise);
+            std::vector<float> fxL = b.prior, fxR = b.prior, modelL = b.prior, modelR = b.prior;
+            float* fxIn[2] = {b.inL.data(), b.inR.data()};
+            float* fxOut[2] = {fxL.data(), fxR.data()};
+            const float* modelIn[2] = {b.inL.data(), b.inR.data()};
+            float* modelOut[2] = {modelL.data(), modelR.data()};
+            // The model reads the effect's newest set first: after the block
+            // it would be the one of the block's last publication.
+            model.process(fx, modelIn, modelOut, n, replacing);
+            if (replacing)
+                fx.processReplacing(fxIn, fxOut, n);
+            else
+                fx.process(fxIn, fxOut, n);
+
+            ASSERT_EQ(firstDifference(modelL, fxL), -1) << what;
+            ASSERT_EQ(firstDifference(modelR, fxR), -1) << what;
+            const std::string diff = differenceOf(model.state, fx.cascadeState());
+            ASSERT_TRUE(diff.empty()) << what << ": " << diff;
+            ASSERT_EQ(model.counter, fx.getReportCounter()) << what;
+            ASSERT_EQ(bitsOf(model.lastReading), bitsOf(fx.getParameter(shell::kParamLoudness))) << what;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Instantiation when memory runs out: the effect's allocations use the
+// non-throwing forms, so this binary makes a chosen one of them fail.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "HostStub.h"
+#include "shell/EqualizerPlugin.h"
+
+namespace {
+std::atomic<int> nothrowAllocations{0};
+std::atomic<int> failingAllocation{-1};  // which non-throwing allocation fails, -1 none
+
+void* allocate(size_t size) {
+    if (nothrowAllocations.fetch_add(1) == failingAllocation.load()) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+
+namespace {
+
+AEffect* instantiateFailing(int allocation) {
+    nothrowAllocations = 0;
+    failingAllocation = allocation;
+    AEffect* effect = shell::createEffectInstance(testhost::Recorder::callback);
+    failingAllocation = -1;
+    return effect;
+}
+
+void closeEffect(AEffect* effect) { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }
+
+// The order of the first allocations: the effect, its program record, its editor.
+TEST(OutOfMemory, EntryReturnsNullAndAMissingEditorFailsEveryLaterInstance) {
+    EXPECT_EQ(instantiateFailing(0), nullptr);  // the effect object
+    EXPECT_FALSE(shell::outOfMemory());
+    EXPECT_EQ(instantiateFailing(1), nullptr);  // the program record
+    EXPECT_FALSE(shell::outOfMemory());
+    AEffect* healthy = instantiateFailing(-1);
+    ASSERT_NE(healthy, nullptr);
+    closeEffect(healthy);
+
+    EXPECT_EQ(instantiateFailing(2), nullptr);  // the editor
+    EXPECT_TRUE(shell::outOfMemory());
+    EXPECT_EQ(instantiateFailing(-1), nullptr);  // the flag stays set
+    EXPECT_TRUE(shell::outOfMemory());
+}
+
+}  // namespace

@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
+
+namespace {
+
+constexpr int32_t kCircularMode = 0;
+constexpr int32_t kRelativeCircularMode = 1;
+
+}  // namespace
 
 CAnimKnob::CAnimKnob(const CRect& viewSize, CControlListener* controlListener, int32_t controlTag, int32_t frames,
                      int32_t frameHeight, CBitmap* bitmap, const CPoint& bitmapOffset)
@@ -23,8 +32,20 @@ void CAnimKnob::draw(CDrawContext* context) {
     background->draw(context, size, CPoint(offset.h, offset.v + frameIndex(value) * heightOfOneImage));
 }
 
+int32_t CAnimKnob::knobMode() const {
+    return frame && frame->getEditor() ? frame->getEditor()->getKnobMode() : AEffGUIEditor::kLinearMode;
+}
+
+double CAnimKnob::angleOf(const CPoint& where) const {
+    // Twice the offsets from the centre, so that even sizes stay exact.
+    const double dx = 2.0 * where.h - (size.left + size.right - 1);
+    const double dy = 2.0 * where.v - (size.top + size.bottom - 1);
+    return std::atan2(dx, -dy) * 180.0 / 3.14159265358979323846;
+}
+
 void CAnimKnob::startDrag(const CPoint& where, int32_t buttons) {
     dragStart = where;
+    dragLast = where;
     dragStartValue = value;
     dragFine = (buttons & kShift) != 0;
 }
@@ -35,11 +56,26 @@ CMouseEventResult CAnimKnob::onMouseDown(const CPoint& where, int32_t buttons) {
     beginEdit();
     dragging = true;
     startDrag(where, buttons);
+    if (knobMode() == kCircularMode)
+        setValueFromUser(static_cast<float>((angleOf(where) + kSweepDegrees / 2) / kSweepDegrees));
     return kMouseEventHandled;
 }
 
 CMouseEventResult CAnimKnob::onMouseMoved(const CPoint& where, int32_t buttons) {
     if (!dragging) return kMouseEventNotHandled;
+    const int32_t mode = knobMode();
+    if (mode == kCircularMode) {
+        setValueFromUser(static_cast<float>((angleOf(where) + kSweepDegrees / 2) / kSweepDegrees));
+        return kMouseEventHandled;
+    }
+    if (mode == kRelativeCircularMode) {
+        double turned = angleOf(where) - angleOf(dragLast);
+        if (turned > 180.0) turned -= 360.0;
+        if (turned < -180.0) turned += 360.0;
+        dragLast = where;
+        setValueFromUser(value + static_cast<float>(turned / kSweepDegrees));
+        return kMouseEventHandled;
+    }
     // Pressing or releasing Shift mid-drag continues from where the knob is.
     if (((buttons & kShift) != 0) != dragFine) startDrag(where, buttons);
     const float range = dragFine ? kDragRange * zoomFactor : kDragRange;

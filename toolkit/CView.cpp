@@ -1,6 +1,7 @@
 #include "toolkit/CView.h"
 
 #include "toolkit/CBitmap.h"
+#include "toolkit/CFrame.h"
 
 CView::CView(const CRect& viewSize) : size(viewSize) {}
 
@@ -20,6 +21,8 @@ void CView::setBackground(CBitmap* bitmap) {
 }
 
 void CView::setViewSize(const CRect& newSize) {
+    // What the view covered before shows what lies behind it again.
+    if (frame && frame != this) frame->invalidate(size);
     size = newSize;
     setDirty();
 }

@@ -178,3 +178,39 @@ TEST(CAnimKnob, ClosingMidDragEndsTheEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CircularCase {
+    VstInt32 mode;
+    CPoint press;
+    CPoint release;
+    float expected;
+};
+
+// The circular modes span 270 degrees, lower left through the top to lower
+// right; points far from the knob give clean angles.
+TEST(CAnimKnob, CircularModesFollowThePointersAngle) {
+    const CPoint above(13, -1000), left(-1000, 12), right(1000, 12), below(13, 1000);
+    const CircularCase cases[] = {
+        {0, above, above, 0.5f},   {0, left, left, 0.1667f},   {0, kOnKnob, right, 0.8333f},
+        {0, kOnKnob, below, 0.0f}, {1, above, right, 0.5333f},  // 0.2 + a quarter turn
+        {1, right, left, 0.0f},                                 // half a turn down past the start
+    };
+    for (const CircularCase& c : cases) {
+        RecordingEffect effect;
+        auto* editor = new OneKnobEditor(&effect);
+        editor->open(nullptr);
+        editor->setKnobMode(c.mode);
+        CFrame& frame = *editor->getFrame();
+        // The press must land on the knob; the drag then goes where it goes.
+        frame.onMouseDown(kOnKnob, kLButton);
+        if (c.press != kOnKnob) frame.onMouseMoved(c.press, kLButton);
+        if (c.mode == 1) editor->knob->setValue(0.2f);
+        frame.onMouseMoved(c.release, kLButton);
+        frame.onMouseUp(c.release, 0);
+        EXPECT_NEAR(editor->knob->getValue(), c.expected, 1e-3f) << "mode " << c.mode;
+    }
+}
+
+}  // namespace

@@ -64,4 +64,22 @@ TEST_F(Win32ResourcesTest, BitmapsDecodeFromTheModule) {
     bitmap->forget();
 }
 
+TEST_F(Win32ResourcesTest, TheEditorsImagesAreResourcesOfTheModule) {
+    struct Image {
+        int id, width, height;
+    };
+    const Image images[] = {{109, 629, 340}, {108, 42, 468}, {116, 42, 468}, {117, 42, 468},
+                            {118, 42, 468},  {110, 47, 148}, {111, 47, 148}};
+    for (const Image& image : images) {
+        SCOPED_TRACE(image.id);
+        ASSERT_NE(findResource(image.id), nullptr);
+        auto* bitmap = new CBitmap(image.id);
+        EXPECT_EQ(bitmap->getWidth(), image.width);
+        EXPECT_EQ(bitmap->getHeight(), image.height);
+        bitmap->forget();
+    }
+    EXPECT_NE(findResource(900), nullptr);  // the read-outs' glyph atlas
+    EXPECT_NE(findResource(901), nullptr);  // and its metrics
+}
+
 }  // namespace

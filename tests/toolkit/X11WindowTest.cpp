@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -107,6 +108,24 @@ TEST_F(HostWindow, ARealDragReachesTheKnobUnderThePointer) {
     const std::vector<HostCall> bracket = {{audioMasterBeginEdit, OneKnobEditor::kTag},
                                            {audioMasterEndEdit, OneKnobEditor::kTag}};
     EXPECT_EQ(effect.editCalls(), bracket);
+}
+
+TEST_F(HostWindow, ACtrlClickAndTheWheelReachTheKnob) {
+    openEditor();
+    const CPoint at = onScreen(CPoint(12, 12));
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    XTestFakeMotionEvent(display, -1, at.h, at.v, 0);
+    XTestFakeKeyEvent(display, control, True, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XTestFakeKeyEvent(display, control, False, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor([&] { return editor->knob->getValue() == 0.5f; }, [&] { editor->idle(); }));
+    XTestFakeButtonEvent(display, 4, True, 0);  // wheel away from the user
+    XTestFakeButtonEvent(display, 4, False, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor([&] { return editor->knob->getValue() > 0.55f; }, [&] { editor->idle(); }));
+    EXPECT_NEAR(editor->knob->getValue(), 0.6f, 1e-6f);
 }
 
 TEST_F(HostWindow, TheWindowShowsTheFramesBuffer) {

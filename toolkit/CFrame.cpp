@@ -131,6 +131,9 @@ CRect CFrame::update() {
     const CRect whole(0, 0, getWidth(), getHeight());
     std::vector<CRect> areas;
     std::vector<CView*> drawn;
+    // The frame itself is dirty when its background changed.
+    if (dirty) fullRedraw = true;
+    dirty = false;
     if (fullRedraw) {
         areas.push_back(whole);
         drawn = views;

@@ -13,7 +13,7 @@ namespace {
 
 // Images larger than this are refused: no editor image comes near it, and a
 // corrupt header must not make us allocate gigabytes.
-constexpr png_uint_32 kMaxSide = 8192;
+constexpr png_uint_32 kMaxSide = 4096;
 
 uint32_t unpremultiplied(uint32_t a, uint32_t c) { return a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a); }
 

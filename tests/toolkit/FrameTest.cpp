@@ -118,6 +118,20 @@ TEST(CFrame, ItsBackgroundFillsItAndAnOffscreenFrameWritesAPng) {
     EXPECT_EQ(back.pixels, std::vector<uint32_t>(frame.getPixels(), frame.getPixels() + 64 * 40));
 }
 
+TEST(CFrame, ANewBackgroundRedrawsEverything) {
+    CFrame frame(CRect(0, 0, 20, 20), nullptr, nullptr);
+    auto* view = new CountingView(CRect(0, 0, 5, 5), CColor{255, 0, 0, 255});
+    frame.addView(view);
+    frame.idle();
+    EXPECT_EQ(frame.getPixel(10, 10), pixel::pack(255, 0, 0, 0));
+    CBitmap* backdrop = fixtureBitmap("backdrop.png");
+    frame.setBackground(backdrop);
+    backdrop->forget();
+    frame.idle();
+    EXPECT_EQ(frame.getPixel(10, 10), pixel::pack(255, 40, 60, 128));
+    EXPECT_EQ(view->draws, 2) << "the views above the background too";
+}
+
 TEST(CFrame, ANonsenseSizeGivesABoundedFrame) {
     CFrame negative(CRect(10, 10, 0, 0), nullptr, nullptr);
     EXPECT_EQ(negative.getWidth(), 0);

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "host/Plugin.h"
@@ -138,8 +138,15 @@ TEST(ToolEditor, PrintsEachHostCallbackOnALine) {
     // At least the version question the entry point asks.
     EXPECT_EQ(run.out.rfind("audioMasterVersion index=0 opt=0.000000\n", 0), 0u) << run.out;
     std::istringstream lines(run.out);
-    std::regex format(R"(audioMaster\w+ index=-?\d+ opt=-?\d+\.\d{6})");
-    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, format)) << line;
+    for (std::string line; std::getline(lines, line);) {
+        char name[64] = {};
+        int index = 0, consumed = 0;
+        double opt = 0.0;
+        bool parsed = std::sscanf(line.c_str(), "%63s index=%d opt=%lf%n", name, &index, &opt, &consumed) == 3;
+        EXPECT_TRUE(parsed && static_cast<size_t>(consumed) == line.size()) << line;
+        EXPECT_EQ(std::string(name).rfind("audioMaster", 0), 0u) << line;
+        EXPECT_EQ(line.size() - line.rfind('.'), 7u) << line;  // six decimals
+    }
 }
 
 }  // namespace

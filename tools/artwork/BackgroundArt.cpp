@@ -61,7 +61,7 @@ bool overlapsAnyReadout(float x, float y, float reach) {
     auto hits = [&](Box b) {
         return x + reach > b.left - 1 && x - reach < b.right + 1 && y + reach > b.top - 1 && y - reach < b.bottom + 1;
     };
-    for (const PlacedKnob* row : {gainRow, freqRow, widthRow})
+    for (const PlacedKnob* row : {gainRow.data(), freqRow.data(), widthRow.data()})
         for (int b = 0; b < 10; ++b)
             if (hits(row[b].readout)) return true;
     return hits(outputKnob.readout);
@@ -162,7 +162,7 @@ void readoutWindows(Canvas& c, const Box* readouts, int count) {
 void knobDeck(Canvas& c, TextRenderer& text) {
     Box readouts[30];
     int n = 0;
-    for (const PlacedKnob* row : {gainRow, freqRow, widthRow}) {
+    for (const PlacedKnob* row : {gainRow.data(), freqRow.data(), widthRow.data()}) {
         knobScales(c, row, 10);
         for (int b = 0; b < 10; ++b) readouts[n++] = row[b].readout;
     }

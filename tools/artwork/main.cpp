@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         }
     };
     save(109, drawBackground(text));
-    for (int v = 0; v < 4; ++v) save(knobImageIds[v], drawKnobStrip(v));
+    for (int v = 0; v < 4; ++v) save(knobImageId(v), drawKnobStrip(v));
     save(110, drawMeter(true));
     save(111, drawMeter(false));
     return ok ? 0 : 1;

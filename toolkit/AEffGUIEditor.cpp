@@ -33,8 +33,12 @@ void AEffGUIEditor::close() {
 
 void AEffGUIEditor::idle() {
     if (frame) frame->idle();
-    if (openEdits > 0 && effect) effect->masterIdle();
+    doIdleStuff();
     updateFlag.store(false, std::memory_order_release);
+}
+
+void AEffGUIEditor::doIdleStuff() {
+    if (openEdits > 0 && effect) effect->masterIdle();
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode) == 1; }

@@ -25,9 +25,11 @@ public:
     bool open(void* ptr) override;
     // Deletes the frame (and so its window and views) if still there.
     void close() override;
-    // Reads the window's events and redraws what changed; while a gesture is
-    // under way lets the host run (audioMasterIdle). Clears the update flag.
+    // Reads the window's events, redraws what changed, then doIdleStuff.
+    // Clears the update flag.
     void idle() override;
+    // While a gesture is under way: lets the host run (audioMasterIdle).
+    virtual void doIdleStuff();
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
     // 2 is linear dragging, the one mode the knobs have; others are stored.
@@ -35,6 +37,8 @@ public:
     VstInt32 getKnobMode() const { return knobMode; }
 
     virtual void update() {}
+    // Wheel turns the host hands over; the frame's views take the window's own.
+    virtual bool onWheel(float /*distance*/) { return false; }
     // Raises the update flag; safe from any thread.
     virtual void postUpdate() { updateFlag.store(true, std::memory_order_release); }
     bool isUpdatePending() const { return updateFlag.load(std::memory_order_acquire); }

@@ -53,8 +53,8 @@ public:
     // Anti-aliased lines in the frame colour through pixel centres.
     void moveTo(const CPoint& point) { penPosition = point; }
     void lineTo(const CPoint& point);
-    // One open line through the n points in order; n below 2 draws nothing
-    // but a single dot for n == 1.
+    // One open line through the n points in order; one point draws a dot,
+    // none draws nothing.
     void polyLine(const CPoint* points, int32_t n);
 
     // Fills the rectangle with the fill colour.

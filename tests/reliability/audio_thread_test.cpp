@@ -1,0 +1,214 @@
+// The audio thread never allocates, locks or makes a system call: counted
+// during processReplacing of the built module, over blocks that publish
+// Loudness (each publication recomputes the coefficients and tells the
+// editor), with and without host automation and the editor open meanwhile.
+#include <dlfcn.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AudioThreadProbe.h"
+#include "HostSession.h"
+
+namespace {
+
+using reliability::Noise;
+using reliability::Stereo;
+
+// Block sizes in turn; together they cross many publication points.
+constexpr VstInt32 kBlockSizes[] = {1, 64, 999, 1000, 1001, 4096, 8192, 17};
+constexpr VstInt32 kLargestBlock = 8192;
+constexpr int kRounds = 12;
+
+struct Scenario {
+    const char* name;
+    bool automation;  // a host thread sets parameters meanwhile
+    bool editorOpen;  // the editor's window is open (offscreen) meanwhile
+};
+
+class AudioThread : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(AudioThread, ProcessReplacingNeitherAllocatesNorLocks) {
+    auto p = reliability::loadModule();
+    ASSERT_TRUE(p);
+    p->setSampleRate(48000.0f);
+    p->open();
+    const bool editor = GetParam().editorOpen && reliability::hasEditor(*p);
+    if (GetParam().editorOpen && !editor) GTEST_SKIP() << "the effect has no editor yet";
+    if (editor) {
+        ASSERT_TRUE(p->editorOpen(nullptr));
+    }
+    p->resume();
+
+    Stereo in(kLargestBlock), out(kLargestBlock);
+    Noise noise(5);
+    in.fill(noise, 0.5f);
+    probe::Counts counts;
+    std::atomic<bool> stop{false};
+    std::thread automation;
+    if (GetParam().automation) {
+        automation = std::thread([&] {
+            // Every index but Loudness, which the check below reads.
+            for (int k = 0; !stop.load(); ++k)
+                if (k % 44 != 31) p->setParameter(k % 44, static_cast<float>(k % 101) / 100.0f);
+        });
+    }
+    std::thread audio([&] {
+        float** ins = in.ptrs();
+        float** outs = out.ptrs();
+        probe::startWatching();
+        for (int round = 0; round < kRounds; ++round)
+            for (VstInt32 frames : kBlockSizes) p->processReplacing(ins, outs, frames);
+        counts = probe::stopWatching();
+    });
+    audio.join();
+    stop.store(true);
+    if (automation.joinable()) automation.join();
+    if (editor) {
+        p->editorIdle();
+        p->editorClose();
+    }
+
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.locks, 0);
+    EXPECT_NE(p->getParameter(31), 0.0f) << "no Loudness was published";
+    EXPECT_TRUE(out.allFinite());
+}
+
+// The probe itself works: the same thread's allocations and locks are seen.
+TEST(AudioThreadProbe, SeesAllocationsAndLocks) {
+    probe::startWatching();
+    auto* block = new std::vector<int>(100);
+    std::mutex m;
+    m.lock();
+    m.unlock();
+    const probe::Counts counts = probe::stopWatching();
+    delete block;
+    EXPECT_GE(counts.allocations, 1);
+    EXPECT_GE(counts.locks, 1);
+}
+
+// ... and the module's too: building an effect allocates inside the module.
+TEST(AudioThreadProbe, SeesAllocationsInsideTheModule) {
+    auto loaded = reliability::loadModule();  // keeps the module loaded
+    ASSERT_TRUE(loaded);
+    void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(module, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    audioMasterCallback host = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+        return opcode == audioMasterVersion ? 2400 : 0;
+    };
+    probe::startWatching();
+    AEffect* effect = entry(host);
+    const probe::Counts counts = probe::stopWatching();
+    ASSERT_NE(effect, nullptr);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(module);
+    EXPECT_GE(counts.allocations, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, AudioThread,
+                         ::testing::Values(Scenario{"Alone", false, false}, Scenario{"WithAutomation", true, false},
+                                           Scenario{"WithEditorOpen", false, true},
+                                           Scenario{"WithAutomationAndEditorOpen", true, true}),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// --- system calls ----------------------------------------------------------
+// In a child process the processing thread runs under a seccomp filter that
+// traps every system call except exit and a write to one report descriptor;
+// the trap writes the call's number there and ends the child with status 3.
+// Not in sanitizer builds: their runtimes make system calls of their own
+// (UBSan's type checks probe memory through a pipe).
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+
+constexpr int kReportFd = 917;
+
+void reportSystemCall(int, siginfo_t* info, void*) {
+    char text[64] = "system call on the audio thread: ";
+    size_t n = 33;
+    char digits[12];
+    int count = 0;
+    for (unsigned v = static_cast<unsigned>(info->si_syscall); count == 0 || v > 0; v /= 10)
+        digits[count++] = '0' + v % 10;
+    while (count > 0) text[n++] = digits[--count];
+    text[n++] = '\n';
+    (void)!write(kReportFd, text, n);
+    syscall(SYS_exit_group, 3);
+}
+
+bool trapSystemCalls() {
+    struct sigaction action {};
+    action.sa_sigaction = reportSystemCall;
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(SIGSYS, &action, nullptr) != 0) return false;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_exit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kReportFd, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+    // Without SECCOMP_FILTER_FLAG_TSYNC the filter binds this thread only.
+    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+void processUnderTrap(bool withEditor) {
+    auto p = reliability::loadModule();
+    if (!p) syscall(SYS_exit_group, 4);
+    p->setSampleRate(44100.0f);
+    p->open();
+    if (withEditor && !p->editorOpen(nullptr)) syscall(SYS_exit_group, 5);
+    p->resume();
+    Stereo in(kLargestBlock), out(kLargestBlock);
+    Noise noise(9);
+    in.fill(noise, 0.5f);
+    float** ins = in.ptrs();
+    float** outs = out.ptrs();
+    if (dup2(STDERR_FILENO, kReportFd) != kReportFd) syscall(SYS_exit_group, 6);
+    if (!trapSystemCalls()) syscall(SYS_exit_group, 7);
+    for (int round = 0; round < kRounds; ++round)
+        for (VstInt32 frames : kBlockSizes) p->processReplacing(ins, outs, frames);
+    syscall(SYS_exit_group, p->getParameter(31) != 0.0f && out.allFinite() ? 0 : 8);
+}
+
+TEST(AudioThreadSystemCalls, ProcessReplacingMakesNone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(processUnderTrap(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AudioThreadSystemCalls, ProcessReplacingMakesNoneWithTheEditorOpen) {
+    {
+        auto p = reliability::loadModule();
+        ASSERT_TRUE(p);
+        if (!reliability::hasEditor(*p)) GTEST_SKIP() << "the effect has no editor yet";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(processUnderTrap(true), ::testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace

@@ -114,9 +114,17 @@ public:
         }
         const auto parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
         ErrorTrap trap(display);
-        window = XCreateSimpleWindow(display, parentWindow, size.left, size.top,
-                                     static_cast<unsigned>(size.width() > 0 ? size.width() : 1),
-                                     static_cast<unsigned>(size.height() > 0 ? size.height() : 1), 0, 0, 0);
+        // The screen's default visual, stated rather than copied from the
+        // parent: a host's window may have another depth (32-bit ARGB), and
+        // the buffer is put in the default visual's format.
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(display, screen);
+        attributes.border_pixel = 0;
+        attributes.colormap = DefaultColormap(display, screen);
+        window = XCreateWindow(display, parentWindow, size.left, size.top,
+                               static_cast<unsigned>(size.width() > 0 ? size.width() : 1),
+                               static_cast<unsigned>(size.height() > 0 ? size.height() : 1), 0, depth, InputOutput,
+                               visual, CWBackPixel | CWBorderPixel | CWColormap, &attributes);
         if (trap.failed()) {
             std::fprintf(stderr, "xavo: the host's window 0x%lx is not usable; no editor window\n",
                          static_cast<unsigned long>(parentWindow));

@@ -18,9 +18,9 @@ const char* const kEditorHelp =
     "usage: xavo-host editor MODULE [--set NAME=VALUE]... [--screenshot FILE.png]\n"
     "                        [--seconds S]\n"
     "\n"
-    "Opens MODULE's editor (effEditGetRect, effEditOpen with the X11 window id)\n"
-    "in a top-level window titled with the effect's name and calls effEditIdle\n"
-    "about 30 times a second.\n"
+    "Opens MODULE's editor (effEditGetRect, effEditOpen with the X11 window id,\n"
+    "or the HWND on Windows) in a top-level window titled with the effect's name\n"
+    "and calls effEditIdle about 30 times a second.\n"
     "\n"
     "  --set NAME=VALUE       a parameter, as for process, set before the editor opens\n"
     "  --screenshot FILE.png  after a few idle calls, write what the window shows;\n"
@@ -30,7 +30,7 @@ const char* const kEditorHelp =
     "Without either option the window stays until it is closed or Ctrl+C. While\n"
     "the window stays open, every host callback the module makes is printed, one\n"
     "a line: audioMasterAutomate index=11 opt=0.734000\n"
-    "Needs an X display (DISPLAY; use xvfb-run for a virtual one). A module\n"
+    "On Linux it needs an X display (DISPLAY; xvfb-run gives a virtual one). A module\n"
     "without an editor (flag effFlagsHasEditor clear) is an error.\n";
 
 namespace {

@@ -2,7 +2,9 @@
 // the loading rules one at a time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "host/HostLibrary.h"
@@ -93,6 +95,38 @@ TEST(PluginLoad, CallbackAnswersVersionAndCurrentIdEvenInsideTheEntry) {
     // The fixture hands back the host's answers through these two opcodes.
     EXPECT_EQ(plugin->vendorVersion(), vstFourCC('T', 'e', 's', 't'));
     EXPECT_EQ(plugin->vstVersion(), 2399);
+}
+
+TEST(PluginCalls, RecordsTheCallingThreadAndWakesWaiters) {
+    std::string error;
+    auto plugin = host::Plugin::load(fixturePath("legacy-entry.so"), error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->calls().clear();
+    std::thread::id caller;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        caller = std::this_thread::get_id();
+        plugin->dispatch(effGetVu);  // the fixture answers with audioMasterIdle
+    });
+    EXPECT_TRUE(plugin->calls().waitFor(audioMasterIdle, 1, std::chrono::seconds(5)));
+    worker.join();
+    std::vector<host::HostCall> calls = plugin->calls().calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].thread, caller);
+    EXPECT_NE(calls[0].thread, plugin->loaderThread());
+}
+
+TEST(PluginCalls, RecordKeepsItsCapacityAndCountsTheRest) {
+    host::CallRecord record;
+    const host::HostCall call{audioMasterAutomate, 3, 0, 0, 0.25f, std::this_thread::get_id()};
+    for (size_t i = 0; i < host::CallRecord::kCapacity + 5; ++i) record.record(call);
+    EXPECT_EQ(record.size(), host::CallRecord::kCapacity);
+    EXPECT_EQ(record.dropped(), 5u);
+    EXPECT_EQ(record.count(audioMasterAutomate), host::CallRecord::kCapacity);
+    EXPECT_EQ(record.callsFrom(host::CallRecord::kCapacity - 2).size(), 2u);
+    record.clear();
+    EXPECT_EQ(record.size(), 0u);
+    EXPECT_EQ(record.dropped(), 0u);
 }
 
 TEST(PluginText, ReportsWhatTheEffectWroteAndHowFar) {

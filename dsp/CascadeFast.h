@@ -24,7 +24,11 @@ constexpr int kChunkFrames = 1024;
 enum class Kernel {
     portable,  // plain doubles, for any target
     sse2,      // both channels in one 128-bit vector (every x86-64)
+    avx,       // SSE2, with two bands in one 256-bit vector in the steady loop
 };
+
+// Whether this build and this processor can run the AVX kernel.
+bool avxAvailable();
 
 // The kernel processCascade uses on this machine.
 Kernel bestKernel();
@@ -38,9 +42,11 @@ void runBandsPortable(CascadeState& state, const CascadeInput& input, const floa
                       float* node10);
 void runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
                   float* node10);
+void runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
+                 float* node10);
 
-// processCascade with a chosen kernel; a kernel this build lacks falls back
-// to the portable one.
+// processCascade with a chosen kernel; a kernel this build or processor lacks
+// falls back to one it has.
 void processCascadeWith(Kernel kernel, CascadeState& state, const CascadeInput& input, const float* const* inputs,
                         float* const* outputs, FrameRange range, bool replacing);
 

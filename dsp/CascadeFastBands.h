@@ -19,8 +19,10 @@ namespace fast {
 
 #if defined(__GNUC__)
 #define XAVO_UNROLL _Pragma("GCC unroll 16")
+#define XAVO_NOINLINE __attribute__((noinline))
 #else
 #define XAVO_UNROLL
+#define XAVO_NOINLINE
 #endif
 
 template <class P>
@@ -78,44 +80,54 @@ void edgeStep(BandChain<P>& c, int t, int n, const RunFrames& r) {
     }
 }
 
-// Steps [begin, end) with every band on a frame past its first: the loop of
-// the run, unrolled over the M active bands so the state stays in registers.
+// One step with every band on a frame past its first. `newest` holds each
+// slot's newest sample and `older` the one before; the step writes the new
+// samples over `older`, which then holds the newest.
 template <class P, int M>
-void steadySteps(BandChain<P>& c, int begin, int end, const RunFrames& r) {
+inline void steadyStep(const BandChain<P>& c, typename P::V* newest, typename P::V* older, typename P::V* part, int t,
+                       float offset, const RunFrames& r) {
+    XAVO_UNROLL
+    for (int j = M; j >= 1; --j) {
+        const auto x = newest[j - 1];
+        const auto ff = P::add(part[j], P::mul(c.b0[j], x));
+        const auto y = P::round(P::sub(P::sub(ff, P::mul(c.a1[j], newest[j])), P::mul(c.a2[j], older[j])));
+        part[j] = P::add(P::mul(c.b2[j], older[j - 1]), P::mul(c.b1[j], x));
+        older[j] = y;
+    }
+    P::store(r.node10 + 2 * (t - M), older[M]);
+    older[0] = P::input(r.left + t, r.right + t, offset);
+}
+
+// Steps [begin, end): the loop of the run, unrolled over the M active bands
+// and over two steps, so that the state stays in registers and the shift of
+// the histories is only a change of roles.
+template <class P, int M>
+XAVO_NOINLINE void steadySteps(BandChain<P>& c, int begin, int end, const RunFrames& r) {
     using V = typename P::V;
-    V b0[M + 1], b1[M + 1], b2[M + 1], a1[M + 1], a2[M + 1];  // entry 0 unused
-    V out1[M + 1], out2[M + 1], part[M + 1];                  // part[0] unused
-    XAVO_UNROLL
-    for (int j = 1; j <= M; ++j) {
-        b0[j] = c.b0[j];
-        b1[j] = c.b1[j];
-        b2[j] = c.b2[j];
-        a1[j] = c.a1[j];
-        a2[j] = c.a2[j];
-        part[j] = c.part[j];
-    }
+    V a[M + 1], b[M + 1], part[M + 1];  // part[0] unused
     XAVO_UNROLL
     for (int j = 0; j <= M; ++j) {
-        out1[j] = c.out1[j];
-        out2[j] = c.out2[j];
+        a[j] = c.out1[j];
+        b[j] = c.out2[j];
+        if (j > 0) part[j] = c.part[j];
     }
-    const float offsets[2] = {offsetOf(r, begin), offsetOf(r, begin + 1)};
-    for (int t = begin; t < end; ++t) {
-        XAVO_UNROLL
-        for (int j = M; j >= 1; --j)
-            bandFrame<P>(b0[j], b1[j], b2[j], a1[j], a2[j], out1[j - 1], out2[j - 1], part[j], out1[j], out2[j]);
-        P::store(r.node10 + 2 * (t - M), out1[M]);
-        out2[0] = out1[0];
-        out1[0] = P::input(r.left + t, r.right + t, offsets[(t - begin) & 1]);
+    const float even = offsetOf(r, begin), odd = offsetOf(r, begin + 1);
+    int t = begin;
+    for (; t + 1 < end; t += 2) {
+        steadyStep<P, M>(c, a, b, part, t, even, r);
+        steadyStep<P, M>(c, b, a, part, t + 1, odd, r);
     }
+    const bool single = t < end;
+    if (single) steadyStep<P, M>(c, a, b, part, t, even, r);
     XAVO_UNROLL
     for (int j = 0; j <= M; ++j) {
-        c.out1[j] = out1[j];
-        c.out2[j] = out2[j];
+        c.out1[j] = single ? b[j] : a[j];
+        c.out2[j] = single ? a[j] : b[j];
         if (j > 0) c.part[j] = part[j];
     }
 }
 
+// The steady steps with the unrolled loop for m active bands.
 template <class P>
 void runSteady(BandChain<P>& c, int begin, int end, const RunFrames& r) {
     switch (c.m) {
@@ -152,7 +164,9 @@ void runSteady(BandChain<P>& c, int begin, int end, const RunFrames& r) {
     }
 }
 
-template <class P>
+// The whole run: edge steps, the steady steps through `steady` (a kernel may
+// bring a wider loop of its own), edge steps, and the histories written back.
+template <class P, void (*Steady)(BandChain<P>&, int, int, const RunFrames&) = runSteady<P>>
 void runBands(CascadeState& s, const CascadeInput& in, const float* const* inputs, FrameRange range, float* node10) {
     const CoefficientSet& k = *in.coefficients;
     BandChain<P> c;
@@ -181,7 +195,7 @@ void runBands(CascadeState& s, const CascadeInput& in, const float* const* input
     const int edgeEnd = m + 1 < steps ? m + 1 : steps;
     const int steadyEnd = m > 0 && n > edgeEnd ? n : edgeEnd;
     for (int t = 0; t < edgeEnd; ++t) edgeStep<P>(c, t, n, r);
-    if (steadyEnd > edgeEnd) runSteady<P>(c, edgeEnd, steadyEnd, r);
+    if (steadyEnd > edgeEnd) Steady(c, edgeEnd, steadyEnd, r);
     for (int t = steadyEnd; t < steps; ++t) edgeStep<P>(c, t, n, r);
 
     // Write the histories back; a bypassed node has had the samples of the

@@ -200,10 +200,16 @@ void withSse2(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* co
     dsp::fast::processCascadeWith(dsp::fast::Kernel::sse2, s, in, i, o, r, replacing);
 }
 
+void withAvx(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o,
+             dsp::FrameRange r, bool replacing) {
+    dsp::fast::processCascadeWith(dsp::fast::Kernel::avx, s, in, i, o, r, replacing);
+}
+
 const Candidate kCandidates[] = {
     {"processCascade", dsp::processCascade},
     {"portable", withPortable},
     {"sse2", withSse2},
+    {"avx", withAvx},
 };
 
 class CascadeEquivalence : public ::testing::TestWithParam<Candidate> {
@@ -212,6 +218,11 @@ protected:
     std::deque<dsp::CoefficientSet> sets;  // kept alive, unmoved, for the runs' inputs
 
     void SetUp() override {
+        if (GetParam().process == withAvx && !dsp::fast::avxAvailable()) GTEST_SKIP() << "no AVX here";
+        restart();
+    }
+
+    void restart() {
         oracle.state.reset();
         candidate.state.reset();
         sets.clear();
@@ -274,7 +285,7 @@ TEST_P(CascadeEquivalence, RandomStreamsDesignsSwitchesAndRunSplits) {
     static const int kSizes[] = {1, 2, 3, 7, 11, 12, 17, 64, 511, 512, 999, 1000, 1001, 1023, 1024, 1025, 4096, 8192};
     for (unsigned seed = 1; seed <= 60; ++seed) {
         Rng rng(seed);
-        SetUp();
+        restart();
         if (chance(rng, 0.5)) oracle.state.currentGain = candidate.state.currentGain = uniform(rng, 0.0f, 16.0f);
         dsp::CascadeInput in = randomInput(rng);
         const Signal signal = static_cast<Signal>(uniformInt(rng, 0, static_cast<int>(Signal::count) - 1));
@@ -315,7 +326,7 @@ TEST_P(CascadeEquivalence, EveryBlockSizeOfTheTableWithEverySwitchPattern) {
             in.active[b] = mixes[pattern];
         }
         for (int n : kSizes) {
-            SetUp();
+            restart();
             for (int repeat = 0; repeat < 3; ++repeat) {
                 Block block = randomBlock(rng, n, repeat == 1 ? Signal::silence : Signal::noise);
                 block.replacing = repeat != 2;
@@ -342,7 +353,7 @@ TEST_P(CascadeEquivalence, NonFiniteOutputsClearTheHistoriesAtTheSameFrame) {
         for (int b = 1; b <= dsp::kNumBands; ++b) in.active[b] = !allBypassed;
         for (int at : {0, 1, 500, 1022, 1023, 1024, 2047}) {
             for (float poison : {nan, inf, -inf, FLT_MAX}) {
-                SetUp();
+                restart();
                 Block block = randomBlock(rng, 3000, Signal::noise);
                 block.inL[at] = poison;
                 block.inR[at + 1] = poison;

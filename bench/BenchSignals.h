@@ -1,0 +1,53 @@
+// What every benchmark here processes: ten active bands with non-zero gains
+// at 44.1 kHz, and a repeatable stretch of noise or silence.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/BandDesign.h"
+#include "dsp/Cascade.h"
+
+namespace bench {
+
+// Gain values alternating +6 and -6 dB, Width 0.5 (Q 0.5), the default
+// frequencies.
+inline float benchGain(int band) { return band % 2 ? 0.65f : 0.35f; }
+
+struct TenBandSetup {
+    dsp::CoefficientSet set{};
+    dsp::CascadeInput input{};
+
+    TenBandSetup() {
+        dsp::BandParameters p{};
+        for (int b = 1; b <= dsp::kNumBands; ++b) {
+            p.gain[b] = benchGain(b);
+            p.width[b] = 0.5f;
+            p.freq[b] = static_cast<float>(b - 1) * 0.11111111f;
+        }
+        dsp::designBands(p, 44100.0f, set);
+        input.coefficients = &set;
+        for (int b = 1; b <= dsp::kNumBands; ++b) input.active[b] = true;
+        input.targetGain = 1.0f;
+    }
+};
+
+// xorshift32 noise in -0.5..0.5, or zeros.
+inline void fillInput(std::vector<float>& left, std::vector<float>& right, size_t frames, bool silence) {
+    left.assign(frames, 0.0f);
+    right.assign(frames, 0.0f);
+    if (silence) return;
+    uint32_t state = 0x9e3779b9u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(static_cast<double>(state) / 4294967296.0 - 0.5);
+    };
+    for (size_t i = 0; i < frames; ++i) {
+        left[i] = next();
+        right[i] = next();
+    }
+}
+
+}  // namespace bench

@@ -36,6 +36,11 @@ std::string hex32(VstInt32 value) {
 
 }  // namespace
 
+ProcessCall preferredProcessCall(const AEffect& effect) {
+    bool replacing = (effect.flags & effFlagsCanReplacing) != 0 && effect.processReplacing != nullptr;
+    return replacing || effect.process == nullptr ? ProcessCall::replacing : ProcessCall::accumulating;
+}
+
 Plugin::Plugin(std::unique_ptr<DynamicLibrary> library, const LoadOptions& options)
     : library_(std::move(library)), options_(options), loaderThread_(std::this_thread::get_id()) {}
 

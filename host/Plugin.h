@@ -36,6 +36,10 @@ struct TextReply {
 // Which processing entry a block goes through.
 enum class ProcessCall { replacing, accumulating };
 
+// The entry a host uses for an effect: processReplacing when the effect
+// offers it (effFlagsCanReplacing and the pointer), else the accumulating one.
+ProcessCall preferredProcessCall(const AEffect& effect);
+
 class Plugin {
 public:
     // Loads the module at `path` and calls its entry point (VSTPluginMain, else

@@ -130,7 +130,8 @@ int runBench(const Arguments& args) {
         for (Subject& subject : subjects) {
             auto start = std::chrono::steady_clock::now();
             subject.plugin->processStereo(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), frames,
-                                          static_cast<VstInt32>(block));
+                                          static_cast<VstInt32>(block),
+                                          host::preferredProcessCall(*subject.plugin->effect()));
             auto stop = std::chrono::steady_clock::now();
             if (run < 0) continue;  // warm-up
             double nanoseconds = std::chrono::duration<double, std::nano>(stop - start).count();

@@ -31,7 +31,8 @@ const char* const kProcessHelp =
     "\n"
     "The module gets effOpen, the file's sample rate, the block size, the\n"
     "program and the --set values in the order given, then resume; the file\n"
-    "goes through processReplacing in blocks; then suspend and effClose.\n"
+    "goes through processReplacing in blocks (the accumulating process, onto\n"
+    "silence, for a module without it); then suspend and effClose.\n"
     "\n"
     "  --set NAME=VALUE  a parameter by the name the module reports (Gain3=0.8)\n"
     "                    or by index (8=0.8); values are normalised, 0 to 1\n"
@@ -150,6 +151,7 @@ int runProcess(const Arguments& args) {
     std::vector<float> interleaved(frames * static_cast<size_t>(channels));
     std::vector<float> inLeft(frames), inRight(frames), outLeft(frames), outRight(frames);
     plugin->prepareStereo(static_cast<VstInt32>(block));
+    const host::ProcessCall call = host::preferredProcessCall(effect);
     SampleWriter writer(output.handle, outputInfo.format, channels, frames);
 
     plugin->open();
@@ -173,8 +175,12 @@ int runProcess(const Arguments& args) {
             inRight[i] = channels == 2 ? interleaved[i * 2 + 1] : inLeft[i];
             inputPeak = std::max(inputPeak, std::max(std::fabs(inLeft[i]), std::fabs(inRight[i])));
         }
+        if (call == host::ProcessCall::accumulating) {
+            std::fill(outLeft.begin(), outLeft.end(), 0.0f);
+            std::fill(outRight.begin(), outRight.end(), 0.0f);
+        }
         plugin->processStereo(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), count,
-                              static_cast<VstInt32>(block));
+                              static_cast<VstInt32>(block), call);
         for (size_t i = 0; i < count; ++i) {
             interleaved[i * static_cast<size_t>(channels)] = outLeft[i];
             if (channels == 2) interleaved[i * 2 + 1] = outRight[i];

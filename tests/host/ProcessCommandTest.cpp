@@ -174,6 +174,19 @@ TEST_F(ProcessCommand, SixteenBitAtDefaultSettingsComesBackWithinOneStep) {
     }
 }
 
+TEST_F(ProcessCommand, UsesTheAccumulatingEntryOntoSilenceWhenThatIsAllAModuleHas) {
+    Audio input = stereo(noise(3000, 0.5f, 10), noise(3000, 0.5f, 11));
+    ASSERT_TRUE(writeAudio(file("in.wav"), input));
+    ToolRun run = runTool({"process", fixturePath("accumulating-only.so"), file("in.wav"), file("out.wav"), "--set",
+                           "Level=0.5", "--block", "128"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Audio output;
+    ASSERT_TRUE(readAudio(file("out.wav"), output));
+    ASSERT_EQ(output.frames(), input.frames());
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < input.frames(); ++i) ASSERT_EQ(output.channels[c][i], input.channels[c][i] * 0.5f) << i;
+}
+
 TEST_F(ProcessCommand, MoreThanTwoChannelsIsAnError) {
     Audio input;
     input.channels = {noise(1000, 0.5f, 1), noise(1000, 0.5f, 2), noise(1000, 0.5f, 3)};

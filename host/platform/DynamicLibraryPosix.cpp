@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,11 @@ namespace {
 // Checked before dlopen so that the common mistakes get a plain message
 // instead of the loader's wording.
 bool checkFile(const std::string& path, std::string& error) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = "cannot open " + path + ": it is a folder";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot open " + path + ": " + std::strerror(errno);

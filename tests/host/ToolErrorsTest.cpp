@@ -61,7 +61,7 @@ const ErrorCase kErrors[] = {
      1,
      "$F/null-entry.so: the entry point VSTPluginMain returned no effect"},
     {"BadMagic", {"bench", "$F/bad-magic.so"}, 1, "$F/bad-magic.so: the effect has the wrong magic"},
-    {"FolderAsModule", {"info", "$D"}, 1, "$D"},
+    {"FolderAsModule", {"info", "$D"}, 1, "cannot open $D: it is a folder"},
     {"OtherModuleBroken",
      {"bench", "$M", "--vs", "$F/no-entry.so", "--seconds", "0.01"},
      1,

@@ -29,12 +29,21 @@ fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
+# win64 unless the caller asks for a 32-bit prefix (XAVO_WINEARCH=win32).
+export WINEARCH=${XAVO_WINEARCH:-win64}
 
 mkdir -p "$(dirname "$prefix")" "$(dirname "$log")"
 (
   # One creator at a time; later runs find the prefix ready.
   flock 9
+  # A prefix made before wine's 32-bit half was installed (or for the other
+  # architecture) does not start programs afterwards: make it anew.
+  wanted="arch=$WINEARCH wine32=$([[ -x /usr/lib/wine/wine ]] && echo yes || echo no)"
+  if [[ -f "$prefix/system.reg" && "$(cat "$prefix/.xavo-made-for" 2> /dev/null)" != "$wanted" ]]; then
+    echo "wine-run: the wine prefix $prefix was made for another wine set-up; making it anew" >&2
+    wineserver -k 2> /dev/null || true
+    rm -rf "$prefix"
+  fi
   if [[ ! -f "$prefix/system.reg" ]]; then
     echo "wine-run: creating the wine prefix $prefix (once per build tree)" >&2
     wineboot -i < /dev/null > "$log.wineboot" 2>&1
@@ -44,6 +53,7 @@ mkdir -p "$(dirname "$prefix")" "$(dirname "$log")"
       cat "$log.wineboot" >&2
       exit 1
     fi
+    echo "$wanted" > "$prefix/.xavo-made-for"
   fi
 ) 9> "$prefix.lock" || exit 1
 

@@ -3,6 +3,11 @@
 BUILD ?= build
 # The Windows cross build (mingw-w64), whose tests the native ctest runs under wine.
 WIN_BUILD ?= build-win64
+# The 32-bit Windows build, tested under wine32 (Debian's i386 multiarch).
+WIN32_BUILD ?= build-win32
+# What the 32-bit build makes: the module and the programs its tests run.
+WIN32_TARGETS := xavo xavo_render xavo_dump_coefficients xavo_editor_window dsp_tests integration_tests \
+  win32_platform_tests
 JOBS ?= $(shell nproc)
 PACKAGES := $(shell grep -v '^\#' tools/packages.txt)
 
@@ -12,7 +17,7 @@ FUZZ_BUILD ?= $(BUILD)-fuzz
 # Seconds the fuzzer explores beyond its committed corpus.
 FUZZ_TIME ?= 60
 
-.PHONY: all deps configure build windows test test-sanitize fuzz demo install clean
+.PHONY: all deps configure build windows windows32 test test-sanitize fuzz demo install clean
 
 all: build
 
@@ -20,7 +25,8 @@ deps:
 	@tools/install-deps.sh $(PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXAVO_WINDOWS_BUILD=$(abspath $(WIN_BUILD)) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXAVO_WINDOWS_BUILD=$(abspath $(WIN_BUILD)) \
+	  -DXAVO_WINDOWS32_BUILD=$(abspath $(WIN32_BUILD)) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,7 +36,13 @@ windows: deps
 	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
-test: build windows
+# $(WIN32_BUILD)/xavo.dll for 32-bit Windows hosts, with its test programs.
+windows32: deps
+	@tools/windows/install-wine32.sh
+	@cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(WIN32_BUILD) -j $(JOBS) --target $(WIN32_TARGETS)
+
+test: build windows windows32
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 
@@ -61,4 +73,4 @@ install: build
 	@echo "Installed $(HOME)/.vst/xavo.so"
 
 clean:
-	rm -rf $(BUILD) $(WIN_BUILD) $(SANITIZE_BUILD)-address $(SANITIZE_BUILD)-thread $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(WIN_BUILD) $(WIN32_BUILD) $(SANITIZE_BUILD)-address $(SANITIZE_BUILD)-thread $(FUZZ_BUILD)

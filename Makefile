@@ -13,7 +13,7 @@ PACKAGES := $(shell grep -v '^\#' tools/packages.txt)
 
 # Sanitizer builds of the suite and the fuzzing build (clang), each in its own folder.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
-FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_BUILD ?= $(BUILD)-libfuzzer
 # Seconds the fuzzer explores beyond its committed corpus.
 FUZZ_TIME ?= 60
 
@@ -44,7 +44,7 @@ windows32: deps
 
 test: build windows windows32
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-sanitize fuzz
 
 # The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer, then
 # under ThreadSanitizer; no benchmarks, no Windows parts. Any report fails.

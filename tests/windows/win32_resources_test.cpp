@@ -45,9 +45,11 @@ TEST_F(Win32ResourcesTest, MissingResourcesAreNull) {
     EXPECT_EQ(findResource(-1), nullptr);
 }
 
-TEST_F(Win32ResourcesTest, AnUnknownInstanceHandleFindsNothing) {
-    platform::moduleInstance = nullptr;
-    EXPECT_EQ(findResource(8000), nullptr);
+TEST_F(Win32ResourcesTest, WithoutAStoredHandleTheCodesOwnModuleIsSearched) {
+    platform::moduleInstance = nullptr;  // no load notification reached us
+    const ResourceData* r = findResource(10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(bytesOf(r), fixtureBytes("metrics.txt"));
 }
 
 TEST_F(Win32ResourcesTest, TheTestTableComesFirst) {

@@ -20,7 +20,7 @@ size_t foundCount = 0;
 std::mutex foundMutex;
 
 bool locate(int id, const wchar_t* type, ResourceData& out) {
-    HMODULE module = platform::moduleInstance;
+    HMODULE module = platform::currentModule();
     if (!module) return false;
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), type);
     if (!info) return false;

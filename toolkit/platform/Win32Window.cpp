@@ -25,13 +25,13 @@ int liveWindows = 0;
 
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-bool acquireClass() {
+bool acquireClass(HINSTANCE instance) {
     if (liveWindows == 0) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = windowProcedure;
-        wc.hInstance = platform::moduleInstance;
+        wc.hInstance = instance;
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.lpszClassName = kClassName;
         if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
@@ -40,8 +40,8 @@ bool acquireClass() {
     return true;
 }
 
-void releaseClass() {
-    if (--liveWindows == 0) UnregisterClassW(kClassName, platform::moduleInstance);
+void releaseClass(HINSTANCE instance) {
+    if (--liveWindows == 0) UnregisterClassW(kClassName, instance);
 }
 
 int32_t buttonsFromKeys(WPARAM keys) {
@@ -91,7 +91,8 @@ class Win32Window : public PlatformWindow {
 public:
     Win32Window(void* parent, const CRect& size) {
         const auto parentWindow = static_cast<HWND>(parent);
-        if (!platform::moduleInstance) {
+        instance = platform::currentModule();
+        if (!instance) {
             std::fprintf(stderr, "xavo: the module's instance handle is unknown; no editor window\n");
             return;
         }
@@ -99,14 +100,14 @@ public:
             std::fprintf(stderr, "xavo: the host's window %p is not a window; no editor window\n", parent);
             return;
         }
-        if (!acquireClass()) {
+        if (!acquireClass(instance)) {
             std::fprintf(stderr, "xavo: cannot register the editor's window class (error %lu)\n", GetLastError());
             return;
         }
         ownsClass = true;
         hwnd = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, size.left, size.top,
                                size.width() > 0 ? size.width() : 1, size.height() > 0 ? size.height() : 1, parentWindow,
-                               nullptr, platform::moduleInstance, this);
+                               nullptr, instance, this);
         if (!hwnd) {
             std::fprintf(stderr, "xavo: cannot create the editor window (error %lu)\n", GetLastError());
             return;
@@ -122,7 +123,7 @@ public:
             if (GetCapture() == hwnd) ReleaseCapture();
             DestroyWindow(hwnd);
         }
-        if (ownsClass) releaseClass();
+        if (ownsClass) releaseClass(instance);
     }
 
     bool isValid() const override { return hwnd && !destroyed; }
@@ -295,6 +296,7 @@ private:
     }
 
     HWND hwnd = nullptr;
+    HINSTANCE instance = nullptr;  // the module's, which registers the class
     bool ownsClass = false;
     bool destroyed = false;
     bool dragging = false;

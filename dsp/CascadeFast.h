@@ -17,10 +17,6 @@
 namespace dsp {
 namespace fast {
 
-// Frames one call of a band runner takes at most: the node-10 buffer the
-// caller keeps on its stack holds two floats per frame.
-constexpr int kChunkFrames = 1024;
-
 enum class Kernel {
     portable,  // plain doubles, for any target
     sse2,      // both channels in one 128-bit vector (every x86-64)
@@ -33,17 +29,16 @@ bool avxAvailable();
 // The kernel processCascade uses on this machine.
 Kernel bestKernel();
 
-// Runs the bands over the frames of `range` (count at most kChunkFrames):
-// node 0 is the input plus the offset, node 10 of frame first + f goes to
-// node10[2f] (left) and node10[2f + 1] (right), and the histories are left as
-// the straightforward loop leaves them after the last frame. Non-finite node-10
-// samples are not treated here: the caller clears and redoes from the first.
-void runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                      float* node10);
-void runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                  float* node10);
-void runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                 float* node10);
+// Processes the frames of `range` as processCascade does, up to and including
+// the first frame whose cascade output is not finite, and returns the frames
+// done then (the caller clears the histories after that frame, as the oracle
+// does), or -1 when every frame was processed.
+int runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                     FrameRange range, bool replacing);
+int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                 FrameRange range, bool replacing);
+int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing);
 
 // processCascade with a chosen kernel; a kernel this build or processor lacks
 // falls back to one it has.

@@ -21,9 +21,9 @@ struct PortablePair {
     static V mul(V a, V b) { return {a.l * b.l, a.r * b.r}; }
     static V round(V a) { return {static_cast<float>(a.l), static_cast<float>(a.r)}; }
     static V input(const float* l, const float* r, float offset) { return {*l + offset, *r + offset}; }
-    static void store(float* out, V a) {
-        out[0] = static_cast<float>(a.l);
-        out[1] = static_cast<float>(a.r);
+    template <class Finisher>
+    static bool finish(Finisher& fin, int f, V y) {
+        return fin.finish(f, static_cast<float>(y.l), static_cast<float>(y.r));
     }
     static float left(V a) { return static_cast<float>(a.l); }
     static float right(V a) { return static_cast<float>(a.r); }
@@ -31,9 +31,9 @@ struct PortablePair {
 
 }  // namespace
 
-void runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                      float* node10) {
-    runBands<PortablePair>(state, input, inputs, range, node10);
+int runBandsPortable(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                     FrameRange range, bool replacing) {
+    return runBands<PortablePair>(state, input, inputs, outputs, range, replacing);
 }
 
 }  // namespace fast

@@ -35,7 +35,10 @@ struct Sse2Pair {
         const __m128 x = _mm_unpacklo_ps(_mm_load_ss(l), _mm_load_ss(r));
         return _mm_cvtps_pd(_mm_add_ps(x, _mm_set1_ps(offset)));
     }
-    static void store(float* out, V a) { _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(a)); }
+    template <class Finisher>
+    XAVO_ALWAYS_INLINE static bool finish(Finisher& fin, int f, V y) {
+        return fin.finishPair(f, y);
+    }
     static float left(V a) { return static_cast<float>(_mm_cvtsd_f64(a)); }
     static float right(V a) { return static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(a, a))); }
 };
@@ -45,17 +48,18 @@ struct Sse2Pair {
 // (H = ceil(M / 2)): the input of pair p is pair p - 1 as it stands, and only
 // pair 1 gathers its input from node 0 and the lower half of pair H. Lanes
 // without a band hold zeros and are never read.
-XAVO_TARGET_AVX inline __m256d combine(__m128d low, __m128d high) {
+XAVO_TARGET_AVX XAVO_ALWAYS_INLINE __m256d combine(__m128d low, __m128d high) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
-template <int M>
-XAVO_TARGET_AVX inline void avxStep(const __m256d (*k)[5], __m256d* newest, __m256d* older, __m256d* part,
-                                    __m128d& node0Newest, __m128d& node0Older, int t, float offset,
-                                    const RunFrames& r) {
+template <int M, class Finisher>
+XAVO_TARGET_AVX XAVO_ALWAYS_INLINE bool avxStep(const __m256d (*k)[5], __m256d* newest, __m256d* older, __m256d* part,
+                                                __m128d& node0Newest, __m128d& node0Older, int t, float offset,
+                                                const RunFrames& r, Finisher& fin) {
     constexpr int H = (M + 1) / 2;
     const __m256d x1 = combine(node0Newest, _mm256_castpd256_pd128(newest[H]));
     const __m256d x1Next = combine(node0Older, _mm256_castpd256_pd128(older[H]));
+    __m128d last = _mm_setzero_pd();
     XAVO_UNROLL
     for (int p = H; p >= 1; --p) {
         const __m256d x = p > 1 ? newest[p - 1] : x1;
@@ -66,14 +70,16 @@ XAVO_TARGET_AVX inline void avxStep(const __m256d (*k)[5], __m256d* newest, __m2
         const __m128 y = _mm256_cvtpd_ps(fb);
         part[p] = _mm256_add_pd(_mm256_mul_pd(k[p][2], xPrev), _mm256_mul_pd(k[p][1], x));
         older[p] = _mm256_cvtps_pd(y);
-        if (p == M - H) _mm_storeh_pi(reinterpret_cast<__m64*>(r.node10 + 2 * (t - M)), y);
+        if (p == M - H) last = _mm256_extractf128_pd(older[p], 1);  // slot M: the upper half of pair M - H
     }
     node0Older = node0Newest;
     node0Newest = Sse2Pair::input(r.left + t, r.right + t, offset);
+    return fin.finishPair(t - M, last);
 }
 
-template <int M>
-XAVO_TARGET_AVX XAVO_NOINLINE void avxSteadySteps(BandChain<Sse2Pair>& c, int begin, int end, const RunFrames& r) {
+template <int M, class Finisher>
+XAVO_TARGET_AVX XAVO_NOINLINE SteadyResult avxSteadySteps(BandChain<Sse2Pair>& c, int begin, int end,
+                                                          const RunFrames& r, Finisher& fin) {
     constexpr int H = (M + 1) / 2;
     const __m128d zero = _mm_setzero_pd();
     auto high = [&](const __m128d* v, int p) { return p + H <= M ? v[p + H] : zero; };
@@ -93,11 +99,11 @@ XAVO_TARGET_AVX XAVO_NOINLINE void avxSteadySteps(BandChain<Sse2Pair>& c, int be
     const float even = offsetOf(r, begin), odd = offsetOf(r, begin + 1);
     int t = begin;
     for (; t + 1 < end; t += 2) {
-        avxStep<M>(k, a, b, part, node0a, node0b, t, even, r);
-        avxStep<M>(k, b, a, part, node0a, node0b, t + 1, odd, r);
+        if (!avxStep<M>(k, a, b, part, node0a, node0b, t, even, r, fin)) return {t};
+        if (!avxStep<M>(k, b, a, part, node0a, node0b, t + 1, odd, r, fin)) return {t + 1};
     }
     const bool single = t < end;
-    if (single) avxStep<M>(k, a, b, part, node0a, node0b, t, even, r);
+    if (single && !avxStep<M>(k, a, b, part, node0a, node0b, t, even, r, fin)) return {t};
     for (int p = 1; p <= H; ++p) {
         const __m256d n = single ? b[p] : a[p], o = single ? a[p] : b[p];
         c.out1[p] = _mm256_castpd256_pd128(n);
@@ -111,50 +117,44 @@ XAVO_TARGET_AVX XAVO_NOINLINE void avxSteadySteps(BandChain<Sse2Pair>& c, int be
     }
     c.out1[0] = node0a;
     c.out2[0] = node0b;
+    return {end};
 }
 
 // Below three active bands a pair of bands gains nothing.
-void avxSteady(BandChain<Sse2Pair>& c, int begin, int end, const RunFrames& r) {
-    switch (c.m) {
-        case 1:
-            steadySteps<Sse2Pair, 1>(c, begin, end, r);
-            break;
-        case 2:
-            steadySteps<Sse2Pair, 2>(c, begin, end, r);
-            break;
-        case 3:
-            avxSteadySteps<3>(c, begin, end, r);
-            break;
-        case 4:
-            avxSteadySteps<4>(c, begin, end, r);
-            break;
-        case 5:
-            avxSteadySteps<5>(c, begin, end, r);
-            break;
-        case 6:
-            avxSteadySteps<6>(c, begin, end, r);
-            break;
-        case 7:
-            avxSteadySteps<7>(c, begin, end, r);
-            break;
-        case 8:
-            avxSteadySteps<8>(c, begin, end, r);
-            break;
-        case 9:
-            avxSteadySteps<9>(c, begin, end, r);
-            break;
-        default:
-            avxSteadySteps<10>(c, begin, end, r);
-            break;
+struct AvxSteady {
+    template <class Finisher>
+    static SteadyResult run(BandChain<Sse2Pair>& c, int begin, int end, const RunFrames& r, Finisher& fin) {
+        switch (c.m) {
+            case 1:
+                return steadySteps<Sse2Pair, 1>(c, begin, end, r, fin);
+            case 2:
+                return steadySteps<Sse2Pair, 2>(c, begin, end, r, fin);
+            case 3:
+                return avxSteadySteps<3>(c, begin, end, r, fin);
+            case 4:
+                return avxSteadySteps<4>(c, begin, end, r, fin);
+            case 5:
+                return avxSteadySteps<5>(c, begin, end, r, fin);
+            case 6:
+                return avxSteadySteps<6>(c, begin, end, r, fin);
+            case 7:
+                return avxSteadySteps<7>(c, begin, end, r, fin);
+            case 8:
+                return avxSteadySteps<8>(c, begin, end, r, fin);
+            case 9:
+                return avxSteadySteps<9>(c, begin, end, r, fin);
+            default:
+                return avxSteadySteps<10>(c, begin, end, r, fin);
+        }
     }
-}
+};
 #endif
 
 }  // namespace
 
-void runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                  float* node10) {
-    runBands<Sse2Pair>(state, input, inputs, range, node10);
+int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                 FrameRange range, bool replacing) {
+    return runBands<Sse2Pair>(state, input, inputs, outputs, range, replacing);
 }
 
 bool avxAvailable() {
@@ -166,25 +166,25 @@ bool avxAvailable() {
 #endif
 }
 
-void runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                 float* node10) {
+int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing) {
 #if defined(XAVO_CASCADE_AVX)
-    runBands<Sse2Pair, avxSteady>(state, input, inputs, range, node10);
+    return runBands<Sse2Pair, AvxSteady>(state, input, inputs, outputs, range, replacing);
 #else
-    runBands<Sse2Pair>(state, input, inputs, range, node10);
+    return runBands<Sse2Pair>(state, input, inputs, outputs, range, replacing);
 #endif
 }
 #else
-void runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                  float* node10) {
-    runBandsPortable(state, input, inputs, range, node10);
+int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                 FrameRange range, bool replacing) {
+    return runBandsPortable(state, input, inputs, outputs, range, replacing);
 }
 
 bool avxAvailable() { return false; }
 
-void runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, FrameRange range,
-                 float* node10) {
-    runBandsPortable(state, input, inputs, range, node10);
+int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing) {
+    return runBandsPortable(state, input, inputs, outputs, range, replacing);
 }
 #endif
 

@@ -1,0 +1,61 @@
+// The whole plug-in as a host drives it: processReplacing of EqualizerPlugin
+// on 512-frame blocks, with its Loudness publication and coefficient
+// recompute every 1000 frames; and the cost of one publication on its own.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/BenchSignals.h"
+#include "shell/EqualizerPlugin.h"
+#include "shell/ParameterTable.h"
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr int kBlocks = 64;
+
+void setUpPlugin(shell::EqualizerPlugin& plugin) {
+    plugin.setSampleRate(44100.0f);
+    for (int b = 1; b <= dsp::kNumBands; ++b) plugin.setParameter(shell::gainIndex(b), bench::benchGain(b));
+    plugin.resume();
+}
+
+void runPlugin(benchmark::State& st, bool silence) {
+    shell::EqualizerPlugin plugin(nullptr);
+    setUpPlugin(plugin);
+    std::vector<float> left, right;
+    bench::fillInput(left, right, kBlock * kBlocks, silence);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    float* out[2] = {outL.data(), outR.data()};
+    int block = 0;
+    for (auto _ : st) {
+        float* in[2] = {left.data() + block * kBlock, right.data() + block * kBlock};
+        plugin.processReplacing(in, out, kBlock);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+        block = (block + 1) % kBlocks;
+    }
+    st.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(st.iterations()) * kBlock,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Plugin_ProcessReplacing_Noise(benchmark::State& st) { runPlugin(st, false); }
+void BM_Plugin_ProcessReplacing_Silence(benchmark::State& st) { runPlugin(st, true); }
+
+// What the loop does every 1000 frames: read the meter and publish it through
+// the setter, which recomputes all ten bands.
+void BM_Plugin_LoudnessPublication(benchmark::State& st) {
+    shell::EqualizerPlugin plugin(nullptr);
+    setUpPlugin(plugin);
+    float reading = 0.5f;
+    for (auto _ : st) {
+        plugin.setParameter(shell::kParamLoudness, reading);
+        reading = reading == 0.5f ? 0.25f : 0.5f;
+    }
+}
+
+BENCHMARK(BM_Plugin_ProcessReplacing_Noise);
+BENCHMARK(BM_Plugin_ProcessReplacing_Silence);
+BENCHMARK(BM_Plugin_LoudnessPublication);
+
+}  // namespace

@@ -1,7 +1,6 @@
 // Instantiation when memory runs out: the effect's allocations use the
 // non-throwing forms, so this binary makes a chosen one of them fail.
 #include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include <gtest/gtest.h>
@@ -13,14 +12,20 @@ namespace {
 std::atomic<int> nothrowAllocations{0};
 std::atomic<int> failingAllocation{-1};  // which non-throwing allocation fails, -1 none
 
-void* allocate(size_t size) {
+// The memory itself comes from the ordinary operator new, so that it pairs
+// with the ordinary delete (sanitizers check the pairing).
+void* allocate(size_t size, bool array) {
     if (nothrowAllocations.fetch_add(1) == failingAllocation.load()) return nullptr;
-    return std::malloc(size ? size : 1);
+    try {
+        return array ? ::operator new[](size) : ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 }  // namespace
 
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size, false); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size, true); }
 
 namespace {
 

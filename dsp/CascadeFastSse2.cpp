@@ -166,9 +166,19 @@ bool avxAvailable() {
 #endif
 }
 
+#if defined(XAVO_CASCADE_AVX)
+namespace {
+// A host may call with the upper halves of the vector registers dirty; on
+// some processors the SSE code of the edges would then pay for every
+// instruction.
+XAVO_TARGET_AVX void clearUpperHalves() { _mm256_zeroupper(); }
+}  // namespace
+#endif
+
 int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
                 FrameRange range, bool replacing) {
 #if defined(XAVO_CASCADE_AVX)
+    clearUpperHalves();
     return runBands<Sse2Pair, AvxSteady>(state, input, inputs, outputs, range, replacing);
 #else
     return runBands<Sse2Pair>(state, input, inputs, outputs, range, replacing);

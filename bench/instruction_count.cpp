@@ -1,0 +1,67 @@
+// A fixed amount of work for callgrind, whose instruction counts are a figure
+// that does not depend on the machine's load:
+//   xavo_instruction_count reference|portable|sse2|avx|plugin [blocks]
+// processes that many 512-frame blocks of noise (default 200) with all ten
+// bands active; bench/callgrind.sh divides the counts by the frames.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchSignals.h"
+#include "dsp/CascadeFast.h"
+#include "shell/EqualizerPlugin.h"
+#include "shell/ParameterTable.h"
+
+int main(int argc, char** argv) {
+    constexpr int kBlock = 512;
+    const char* what = argc > 1 ? argv[1] : "";
+    const int blocks = argc > 2 ? std::atoi(argv[2]) : 200;
+    if (blocks <= 0) {
+        std::fprintf(stderr, "xavo_instruction_count: blocks must be a positive number\n");
+        return 2;
+    }
+    std::vector<float> left, right;
+    bench::fillInput(left, right, static_cast<size_t>(kBlock) * 64, false);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    float* out[2] = {outL.data(), outR.data()};
+
+    if (std::strcmp(what, "plugin") == 0) {
+        shell::EqualizerPlugin plugin(nullptr);
+        plugin.setSampleRate(44100.0f);
+        for (int b = 1; b <= dsp::kNumBands; ++b) plugin.setParameter(shell::gainIndex(b), bench::benchGain(b));
+        plugin.resume();
+        for (int i = 0; i < blocks; ++i) {
+            float* in[2] = {left.data() + (i % 64) * kBlock, right.data() + (i % 64) * kBlock};
+            plugin.processReplacing(in, out, kBlock);
+        }
+        return 0;
+    }
+
+    dsp::fast::Kernel kernel;
+    bool reference = false;
+    if (std::strcmp(what, "reference") == 0)
+        reference = true;
+    else if (std::strcmp(what, "portable") == 0)
+        kernel = dsp::fast::Kernel::portable;
+    else if (std::strcmp(what, "sse2") == 0)
+        kernel = dsp::fast::Kernel::sse2;
+    else if (std::strcmp(what, "avx") == 0)
+        kernel = dsp::fast::Kernel::avx;
+    else {
+        std::fprintf(stderr, "usage: xavo_instruction_count reference|portable|sse2|avx|plugin [blocks]\n");
+        return 2;
+    }
+    const bench::TenBandSetup setup;
+    dsp::CascadeState state{};
+    state.reset();
+    for (int i = 0; i < blocks; ++i) {
+        const float* in[2] = {left.data() + (i % 64) * kBlock, right.data() + (i % 64) * kBlock};
+        const dsp::FrameRange range{0, kBlock, kBlock};
+        if (reference)
+            dsp::processCascadeReference(state, setup.input, in, out, range, true);
+        else
+            dsp::fast::processCascadeWith(kernel, state, setup.input, in, out, range, true);
+    }
+    return 0;
+}

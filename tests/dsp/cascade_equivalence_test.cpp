@@ -190,6 +190,8 @@ struct Candidate {
     Process process;
 };
 
+void PrintTo(const Candidate& c, std::ostream* os) { *os << c.name; }
+
 void withPortable(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o,
                   dsp::FrameRange r, bool replacing) {
     dsp::fast::processCascadeWith(dsp::fast::Kernel::portable, s, in, i, o, r, replacing);

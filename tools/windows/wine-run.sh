@@ -38,7 +38,7 @@ mkdir -p "$(dirname "$prefix")" "$(dirname "$log")"
   flock 9
   # A prefix made before wine's 32-bit half was installed (or for the other
   # architecture) does not start programs afterwards: make it anew.
-  wanted="arch=$WINEARCH wine32=$([[ -x /usr/lib/wine/wine ]] && echo yes || echo no)"
+  wanted="arch=$WINEARCH wine32=$([[ -x /usr/lib/wine/wine ]] && echo yes || echo no) crash-dialog=off"
   if [[ -f "$prefix/system.reg" && "$(cat "$prefix/.xavo-made-for" 2> /dev/null)" != "$wanted" ]]; then
     echo "wine-run: the wine prefix $prefix was made for another wine set-up; making it anew" >&2
     wineserver -k 2> /dev/null || true
@@ -53,6 +53,11 @@ mkdir -p "$(dirname "$prefix")" "$(dirname "$log")"
       cat "$log.wineboot" >&2
       exit 1
     fi
+    # A crashing program prints its backtrace and ends, instead of waiting
+    # for someone to close wine's crash dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      < /dev/null >> "$log.wineboot" 2>&1
+    wineserver -w
     echo "$wanted" > "$prefix/.xavo-made-for"
   fi
 ) 9> "$prefix.lock" || exit 1

@@ -44,6 +44,10 @@ public:
         log.push_back({'u', where, buttons});
         return kMouseEventHandled;
     }
+    bool onWheel(const CPoint& where, float distance, int32_t buttons) override {
+        wheel.push_back({where, distance, buttons});
+        return true;
+    }
     int32_t onKeyDown(VstKeyCode& key) override {
         keys.push_back(key);
         return 1;
@@ -54,7 +58,13 @@ public:
         CPoint where;
         int32_t buttons;
     };
+    struct Wheel {
+        CPoint where;
+        float distance;
+        int32_t buttons;
+    };
     std::vector<Input> log;
+    std::vector<Wheel> wheel;
     std::vector<VstKeyCode> keys;
 };
 
@@ -214,6 +224,32 @@ TEST_F(Win32WindowTest, LosingTheMouseMidDragEndsTheGesture) {
     ASSERT_FALSE(view->log.empty());
     EXPECT_EQ(view->log.back().kind, 'u');
     EXPECT_FALSE(frame->isMouseCaptured());
+}
+
+TEST_F(Win32WindowTest, TheWheelArrivesInWindowCoordinates) {
+    POINT screen{25, 30};
+    ClientToScreen(child(), &screen);
+    SendMessageW(child(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-2 * WHEEL_DELTA)),
+                 MAKELPARAM(screen.x, screen.y));
+    frame->idle();
+    ASSERT_EQ(view->wheel.size(), 1u);
+    EXPECT_EQ(view->wheel[0].where, CPoint(25, 30));
+    EXPECT_EQ(view->wheel[0].distance, -2.0f);
+    EXPECT_EQ(view->wheel[0].buttons, kControl);
+}
+
+TEST_F(Win32WindowTest, TwoEditorsShareTheClassUntilTheLastCloses) {
+    auto* second = new CFrame(CRect(0, 0, 20, 20), host, nullptr);
+    ASSERT_TRUE(second->isOpen());
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    second->forget();
+    EXPECT_TRUE(frame->isOpen());
+    EXPECT_TRUE(GetClassInfoExW(platform::moduleInstance, L"XavoEditorFrame", &info));
+    // The remaining window still paints.
+    InvalidateRect(child(), nullptr, TRUE);
+    UpdateWindow(child());
+    EXPECT_EQ(countMismatches(capture(child())), 0);
 }
 
 TEST_F(Win32WindowTest, KeysReachTheFocusView) {

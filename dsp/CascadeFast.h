@@ -7,9 +7,12 @@
 // band works on frame t - k. Its input (frame t - k of the band before) was
 // made at step t - 1, so the bands of one step do not depend on each other and
 // the processor overlaps them. Left and right share the two lanes of one
-// double vector. Every sum is formed in double in the straightforward loop's
-// order and every node sample is rounded to float where it rounds, so the
-// results are the same bit for bit.
+// double vector (with AVX, two bands share one vector of four). Each frame's
+// gain, meter and output are done in the step that brings it out of the last
+// band. Every sum is formed in double in the straightforward loop's order and
+// every node sample is rounded to float where it rounds, so the results are
+// the same bit for bit; the tests in tests/dsp/cascade_equivalence_test.cpp
+// hold every kernel to that.
 #pragma once
 
 #include "dsp/Cascade.h"

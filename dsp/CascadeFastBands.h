@@ -183,14 +183,19 @@ int runBandsWith(CascadeState& s, const CascadeInput& in, const float* const* in
     // Steps 0..m include some band's first frame; steps from n on lack input.
     const int edgeEnd = m + 1 < steps ? m + 1 : steps;
     const int steadyEnd = m > 0 && n > edgeEnd ? n : edgeEnd;
+    // A frame whose node 10 is not finite ends the run after it.
+    const auto stopAfterStep = [&](int t) {
+        fin.storeInto(s);
+        return t - m + 1;
+    };
     for (int t = 0; t < edgeEnd; ++t)
-        if (!edgeStep<P>(c, t, n, r, fin)) return fin.storeInto(s), t - m + 1;
+        if (!edgeStep<P>(c, t, n, r, fin)) return stopAfterStep(t);
     if (steadyEnd > edgeEnd) {
         const SteadyResult done = Steady::run(c, edgeEnd, steadyEnd, r, fin);
-        if (done.stoppedAt < steadyEnd) return fin.storeInto(s), done.stoppedAt - m + 1;
+        if (done.stoppedAt < steadyEnd) return stopAfterStep(done.stoppedAt);
     }
     for (int t = steadyEnd; t < steps; ++t)
-        if (!edgeStep<P>(c, t, n, r, fin)) return fin.storeInto(s), t - m + 1;
+        if (!edgeStep<P>(c, t, n, r, fin)) return stopAfterStep(t);
     fin.storeInto(s);
 
     // Write the histories back; a bypassed node has had the samples of the

@@ -313,8 +313,8 @@ TEST_P(CascadeEquivalence, RandomStreamsDesignsSwitchesAndRunSplits) {
 }
 
 TEST_P(CascadeEquivalence, EveryBlockSizeOfTheTableWithEverySwitchPattern) {
-    // Small sizes put every band in the edge steps; sizes around 1024 cross
-    // the kernel's chunks.
+    // Small sizes put every band in the edge steps, where the skewed loop
+    // fills and drains; large ones run mostly in the steady loop.
     static const int kSizes[] = {1,   2,   3,   4,    5,    7,    9,    10,   11,   12,   13,   17,  64,
                                  511, 512, 999, 1000, 1001, 1023, 1024, 1025, 2047, 2049, 4096, 8192};
     Rng rng(99);
@@ -343,8 +343,9 @@ TEST_P(CascadeEquivalence, EveryBlockSizeOfTheTableWithEverySwitchPattern) {
 }
 
 TEST_P(CascadeEquivalence, NonFiniteOutputsClearTheHistoriesAtTheSameFrame) {
-    // Poison at the first, a middle and the last frame of a chunk, and on
-    // consecutive frames; also a bypassed cascade, whose output is the input.
+    // Poison in the edge steps and in the steady loop, on consecutive frames
+    // (the second inside the oracle's stretch after the first) and later
+    // again; also a bypassed cascade, whose output is the input.
     Rng rng(5);
     const dsp::CoefficientSet set = randomDesign(rng);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();

@@ -27,7 +27,7 @@ namespace {
 using fuzzops::Record;
 
 // Frames one input may process in all, so that each run stays short.
-constexpr long kFrameBudget = 1 << 18;
+constexpr long kFrameBudget = 1 << 15;
 constexpr size_t kMaxRecords = 512;
 constexpr char kFill = 'Z';
 
@@ -79,9 +79,18 @@ void touch(const void* data, size_t size) {
     for (size_t i = 0; i < size; ++i) sink = sink ^ static_cast<const volatile uint8_t*>(data)[i];
 }
 
-void dispatch(AEffect* e, const Record& r) {
+// Opening and drawing the editor cost far more than anything else; a few per
+// input reach all of its code, more would only slow the search down.
+struct EditorBudget {
+    int opens = 4;
+    int idles = 16;
+};
+
+void dispatch(AEffect* e, const Record& r, EditorBudget& editor) {
     const int opcode = fuzzops::opcodeOf(r.selector);
     if (opcode == effClose) return;  // only at the end
+    if (opcode == effEditOpen && editor.opens-- <= 0) return;
+    if (opcode == effEditIdle && editor.idles-- <= 0) return;
     const auto index = static_cast<VstInt32>(r.index);
     const auto value = static_cast<VstIntPtr>(r.value);
 
@@ -207,12 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AEffect* e = shell::createEffectInstance(hostCallback);
     if (!e) fail("the entry point gave no effect", -1);
     long budget = kFrameBudget;
+    EditorBudget editor;
     const size_t records = std::min(size / fuzzops::kRecordBytes, kMaxRecords);
     for (size_t k = 0; k < records; ++k) {
         const Record r = fuzzops::decode(data + k * fuzzops::kRecordBytes);
         switch (r.kind) {
             case fuzzops::Kind::dispatch:
-                dispatch(e, r);
+                dispatch(e, r, editor);
                 break;
             case fuzzops::Kind::setParameter:
                 e->setParameter(e, r.index, r.opt);

@@ -12,6 +12,10 @@ namespace {
 // oracle costs, not a restart of the fast loop's pipeline per frame.
 constexpr int kOracleFrames = 64;
 
+// Frames one band runner call takes at most, so that its step count (frames
+// plus active bands) stays far from the limit of an int.
+constexpr int kMaxRunFrames = 1 << 24;
+
 }  // namespace
 
 Kernel bestKernel() {
@@ -27,20 +31,23 @@ void processCascadeWith(Kernel kernel, CascadeState& state, const CascadeInput& 
     if (kernel == Kernel::avx && !avxAvailable()) kernel = Kernel::sse2;
     const int end = range.first + range.count;
     for (int first = range.first; first < end;) {
-        const FrameRange rest{first, end - first, range.blockFrames};
+        const FrameRange run{first, end - first < kMaxRunFrames ? end - first : kMaxRunFrames, range.blockFrames};
         int done = -1;
         switch (kernel) {
             case Kernel::avx:
-                done = runBandsAvx(state, input, inputs, outputs, rest, replacing);
+                done = runBandsAvx(state, input, inputs, outputs, run, replacing);
                 break;
             case Kernel::sse2:
-                done = runBandsSse2(state, input, inputs, outputs, rest, replacing);
+                done = runBandsSse2(state, input, inputs, outputs, run, replacing);
                 break;
             case Kernel::portable:
-                done = runBandsPortable(state, input, inputs, outputs, rest, replacing);
+                done = runBandsPortable(state, input, inputs, outputs, run, replacing);
                 break;
         }
-        if (done < 0) return;
+        if (done < 0) {
+            first += run.count;
+            continue;
+        }
         // The oracle clears the histories after a frame whose cascade output
         // is not finite. Outputs are written only up to that frame, so the
         // inputs after it are still there even when they share the buffers.

@@ -1,6 +1,7 @@
 #include "dsp/BandDesign.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dsp {
 
@@ -97,6 +98,19 @@ void designBands(const BandParameters& params, float sampleRate, CoefficientSet&
         const BandDesignValues v = designValues(params.gain[b], params.width[b], params.freq[b], sampleRate);
         designBand(shapeOfBand(b), v, b, out);
     }
+}
+
+void BandDesignCache::design(const BandParameters& params, float sampleRate, CoefficientSet& out) {
+    for (int b = 1; b <= kNumBands; ++b) {
+        const float key[4] = {params.gain[b], params.width[b], params.freq[b], sampleRate};
+        // Compared as bits, so that a NaN matches itself and -0 is not +0.
+        if (!valid[b] || std::memcmp(key, inputs[b], sizeof key) != 0) {
+            designBand(shapeOfBand(b), designValues(key[0], key[1], key[2], key[3]), b, last);
+            std::memcpy(inputs[b], key, sizeof key);
+            valid[b] = true;
+        }
+    }
+    out = last;
 }
 
 float outgainTarget(float outgain) {

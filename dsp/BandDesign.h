@@ -33,6 +33,20 @@ void designBand(BandShape shape, const BandDesignValues& v, int band, Coefficien
 // All ten bands from the working values and the sample rate.
 void designBands(const BandParameters& params, float sampleRate, CoefficientSet& out);
 
+// designBands with memory: a band whose gain, width, freq and sample rate are
+// bit for bit those of the previous call keeps its coefficients, so an update
+// that changes one band (or none) designs only what changed. The result equals
+// designBands exactly. Not thread-safe: one caller at a time.
+class BandDesignCache {
+public:
+    void design(const BandParameters& params, float sampleRate, CoefficientSet& out);
+
+private:
+    bool valid[kBandSlots] = {};
+    float inputs[kBandSlots][4] = {};
+    CoefficientSet last{};
+};
+
 // The linear output gain 10^e for an Outgain value, with e as a float.
 float outgainTarget(float outgain);
 

@@ -142,7 +142,7 @@ void EqualizerEffect::runRecompute(bool bounded) {
             p.freq[b] = freq[b].load(std::memory_order_relaxed);
         }
         dsp::CoefficientSet set = zeroSet();
-        dsp::designBands(p, getSampleRate(), set);
+        design.design(p, getSampleRate(), set);
         coefficients.publish(set);
 
         unsigned expected = kRunning;

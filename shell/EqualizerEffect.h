@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "dsp/BandDesign.h"
 #include "dsp/Cascade.h"
 #include "dsp/CoefficientExchange.h"
 #include "shell/EqualizerProgram.h"
@@ -75,6 +76,7 @@ private:
     std::atomic<float> bandSwitch[dsp::kBandSlots];
 
     dsp::CoefficientExchange coefficients;
+    dsp::BandDesignCache design;  // used only by the thread holding kRunning
     dsp::CascadeState cascade;    // audio thread only
     VstInt32 reportCounter = 0;   // audio thread only: frames towards the next publication
 

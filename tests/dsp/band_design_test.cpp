@@ -1,5 +1,6 @@
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -153,3 +154,39 @@ TEST(BandDesign, FrequencyLimitLeavesFortyFourKilohertzAndAboveUntouched) {
 }
 
 }  // namespace
+
+// The cache must equal a full design after every kind of change: one band, a
+// sample rate, a value that returns, NaN (equal to itself only as bits) and -0.
+TEST(BandDesignCache, EqualsAFullDesignAfterEveryChange) {
+    dsp::BandDesignCache cache;
+    BandParameters p = defaults();
+    float rate = 44100.0f;
+    const float nan = std::nanf("");
+    const auto check = [&](const char* what) {
+        CoefficientSet full{}, cached{};
+        dsp::designBands(p, rate, full);
+        cache.design(p, rate, cached);
+        EXPECT_EQ(std::memcmp(&full, &cached, sizeof full), 0) << what;
+    };
+    check("first design");
+    check("nothing changed");
+    p.gain[3] = 0.9f;
+    check("one gain");
+    p.freq[10] = 0.1f;
+    p.width[1] = 0.0f;
+    check("two bands");
+    rate = 96000.0f;
+    check("sample rate");
+    p.gain[3] = 0.5f;
+    rate = 44100.0f;
+    check("back to earlier values");
+    p.freq[5] = nan;
+    check("NaN");
+    check("NaN again");
+    p.freq[5] = 0.3f;
+    check("NaN replaced");
+    p.gain[7] = -0.0f;
+    check("-0");
+    p.gain[7] = 0.0f;
+    check("+0");
+}

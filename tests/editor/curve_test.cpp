@@ -1,6 +1,8 @@
 // The response curve on its 249-point grid, from the effect's real coefficients.
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,63 @@ TEST(ResponseCurve, BoostsMoveUpAndCutsMoveDown) {
     Curve boost(1.0f, 0.5f, 0.5f, 44100.0f), cut(0.0f, 0.5f, 0.5f, 44100.0f);
     EXPECT_LT(boost.values[124], -20.0f);
     EXPECT_GT(cut.values[124], 20.0f);
+}
+
+// The curve written plainly with the compiler's complex float operators: the
+// computation must give these values bit for bit, whatever the coefficients.
+void plainCurve(const editor::CurveInput& in, float (&values)[editor::kCurvePoints]) {
+    using C = std::complex<float>;
+    float v = 40.0f / in.sampleRate;
+    const auto r = static_cast<float>(std::pow(1100.0, static_cast<double>(1.0f / 249.0f)));
+    const auto g = static_cast<float>(dsp::outgainExponent(in.outgain));
+    for (int i = 0; i < editor::kCurvePoints; ++i) {
+        const auto theta = static_cast<float>(-static_cast<double>(3.1415927f) * v);
+        const C z(static_cast<float>(std::cos(static_cast<double>(theta))),
+                  static_cast<float>(std::sin(static_cast<double>(theta))));
+        const C zz = z * z;
+        C h(1.0f, 0.0f);
+        for (int b = 1; b <= dsp::kNumBands; ++b) {
+            const C d = (C(1.0f, 0.0f) + C(in.a1[b], 0.0f) / z) + C(in.a2[b], 0.0f) / zz;
+            const C n = (C(in.b0[b], 0.0f) + C(in.b1[b], 0.0f) / z) + C(in.b2[b], 0.0f) / zz;
+            h = h * (n / d);
+        }
+        values[i] = static_cast<float>(-40.0 * (std::log10(static_cast<double>(std::abs(h))) + static_cast<double>(g)));
+        v = v * r;
+    }
+}
+
+TEST(ResponseCurve, EqualsThePlainComplexArithmeticBitForBit) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float extremes[] = {0.0f, -0.0f, 1e-30f, -1e30f, 3.4e38f, INFINITY, -INFINITY, NAN, 1.0f, -2.0f};
+    for (int round = 0; round < 60; ++round) {
+        dsp::CoefficientSet set{};
+        const float fs = round % 3 == 0 ? 44100.0f : round % 3 == 1 ? 96000.0f : 22050.0f;
+        if (round < 40) {
+            dsp::BandParameters p{};
+            for (int b = 1; b <= dsp::kNumBands; ++b) {
+                p.gain[b] = unit(random);
+                p.width[b] = unit(random);
+                p.freq[b] = unit(random);
+            }
+            dsp::designBands(p, fs, set);
+        } else {
+            // Coefficients no design gives: huge, tiny, infinite and NaN.
+            float* arrays[] = {set.a1, set.a2, set.b0, set.b1, set.b2};
+            for (float* a : arrays)
+                for (int b = 1; b <= dsp::kNumBands; ++b)
+                    a[b] = unit(random) < 0.3f ? extremes[random() % 10] : (unit(random) - 0.5f) * 8.0f;
+        }
+        const editor::CurveInput in{set.a1, set.a2, set.b0, set.b1, set.b2, unit(random), fs};
+        float fast[editor::kCurvePoints], plain[editor::kCurvePoints];
+        editor::computeCurvePoints(in, fast);
+        plainCurve(in, plain);
+        for (int i = 0; i < editor::kCurvePoints; ++i) {
+            const bool same = std::memcmp(&fast[i], &plain[i], sizeof(float)) == 0 ||
+                              (std::isnan(fast[i]) && std::isnan(plain[i]));
+            ASSERT_TRUE(same) << "round " << round << " point " << i << ": " << fast[i] << " vs " << plain[i];
+        }
+    }
 }
 
 }  // namespace

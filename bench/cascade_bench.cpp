@@ -31,10 +31,11 @@ void avx(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* 
     dsp::fast::processCascadeWith(dsp::fast::Kernel::avx, s, in, i, o, r, replacing);
 }
 
-void runKernel(benchmark::State& st, Process process, bool silence) {
+void runKernel(benchmark::State& st, Process process, bool silence, int activeBands = dsp::kNumBands) {
     constexpr int kBlock = 512;
     constexpr int kBlocks = 64;  // a varied stretch of input, reused
-    const bench::TenBandSetup setup;
+    bench::TenBandSetup setup;
+    for (int b = activeBands + 1; b <= dsp::kNumBands; ++b) setup.input.active[b] = false;
     std::vector<float> left, right;
     bench::fillInput(left, right, kBlock * kBlocks, silence);
     std::vector<float> outL(kBlock), outR(kBlock);
@@ -58,6 +59,10 @@ void BM_CascadeFast_Silence(benchmark::State& st) { runKernel(st, dsp::processCa
 void BM_CascadeAvx_Noise(benchmark::State& st) { runKernel(st, avx, false); }
 void BM_CascadeSse2_Noise(benchmark::State& st) { runKernel(st, sse2, false); }
 void BM_CascadePortable_Noise(benchmark::State& st) { runKernel(st, portable, false); }
+// The first N bands switched on, the others bypassed.
+void BM_CascadeFast_ActiveBands(benchmark::State& st) {
+    runKernel(st, dsp::processCascade, false, static_cast<int>(st.range(0)));
+}
 void BM_CascadeReference_Noise(benchmark::State& st) { runKernel(st, dsp::processCascadeReference, false); }
 void BM_CascadeReference_Silence(benchmark::State& st) { runKernel(st, dsp::processCascadeReference, true); }
 
@@ -66,6 +71,7 @@ BENCHMARK(BM_CascadeFast_Silence);
 BENCHMARK(BM_CascadeAvx_Noise);
 BENCHMARK(BM_CascadeSse2_Noise);
 BENCHMARK(BM_CascadePortable_Noise);
+BENCHMARK(BM_CascadeFast_ActiveBands)->DenseRange(1, 9, 1);
 BENCHMARK(BM_CascadeReference_Noise);
 BENCHMARK(BM_CascadeReference_Silence);
 

@@ -147,6 +147,15 @@ int runBench(const Arguments& args) {
         double other = percentile(subjects[1].nanosecondsPerFrame, 0.5);
         std::printf("  ratio %s / %s (medians): %.3f\n", subjects[0].path.c_str(), subjects[1].path.c_str(),
                     other > 0.0 ? ours / other : 0.0);
+        // Each run of one module is paired with the other's run beside it, so
+        // a slow spell of the machine touches both sides of a pair alike.
+        std::vector<double> paired;
+        for (size_t r = 0; r < subjects[0].nanosecondsPerFrame.size(); ++r)
+            if (subjects[1].nanosecondsPerFrame[r] > 0.0)
+                paired.push_back(subjects[0].nanosecondsPerFrame[r] / subjects[1].nanosecondsPerFrame[r]);
+        if (!paired.empty())
+            std::printf("  ratio of paired runs: median %.3f, min %.3f, max %.3f\n", percentile(paired, 0.5),
+                        *std::min_element(paired.begin(), paired.end()), *std::max_element(paired.begin(), paired.end()));
     }
     for (Subject& subject : subjects) {
         subject.plugin->suspend();

@@ -18,8 +18,12 @@ for what in reference portable sse2 avx plugin; do
         plugin) fn='shell::EqualizerEffect::processReplacing*' ;;
         *) fn='dsp::fast::processCascadeWith*' ;;
     esac
-    valgrind --tool=callgrind --callgrind-out-file="$OUT/$what.out" --toggle-collect="$fn" \
-        "$TOOL" "$what" "$BLOCKS" 2>/dev/null
+    if ! valgrind --tool=callgrind --callgrind-out-file="$OUT/$what.out" --toggle-collect="$fn" \
+        "$TOOL" "$what" "$BLOCKS" 2>"$OUT/$what.log"; then
+        echo "callgrind.sh: valgrind failed on $what:" >&2
+        tail -n 5 "$OUT/$what.log" >&2
+        exit 1
+    fi
     ir=$(callgrind_annotate "$OUT/$what.out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
     awk -v w="$what" -v ir="$ir" -v f="$FRAMES" 'BEGIN { printf "%-10s %8.1f instructions per frame\n", w, ir / f }'
 done

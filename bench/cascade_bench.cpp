@@ -31,6 +31,11 @@ void avx(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* 
     dsp::fast::processCascadeWith(dsp::fast::Kernel::avx, s, in, i, o, r, replacing);
 }
 
+void fma(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o, dsp::FrameRange r,
+         bool replacing) {
+    dsp::fast::processCascadeWith(dsp::fast::Kernel::fma, s, in, i, o, r, replacing);
+}
+
 void runKernel(benchmark::State& st, Process process, bool silence, int activeBands = dsp::kNumBands) {
     constexpr int kBlock = 512;
     constexpr int kBlocks = 64;  // a varied stretch of input, reused
@@ -56,6 +61,7 @@ void runKernel(benchmark::State& st, Process process, bool silence, int activeBa
 
 void BM_CascadeFast_Noise(benchmark::State& st) { runKernel(st, dsp::processCascade, false); }
 void BM_CascadeFast_Silence(benchmark::State& st) { runKernel(st, dsp::processCascade, true); }
+void BM_CascadeFma_Noise(benchmark::State& st) { runKernel(st, fma, false); }
 void BM_CascadeAvx_Noise(benchmark::State& st) { runKernel(st, avx, false); }
 void BM_CascadeSse2_Noise(benchmark::State& st) { runKernel(st, sse2, false); }
 void BM_CascadePortable_Noise(benchmark::State& st) { runKernel(st, portable, false); }
@@ -68,6 +74,7 @@ void BM_CascadeReference_Silence(benchmark::State& st) { runKernel(st, dsp::proc
 
 BENCHMARK(BM_CascadeFast_Noise);
 BENCHMARK(BM_CascadeFast_Silence);
+BENCHMARK(BM_CascadeFma_Noise);
 BENCHMARK(BM_CascadeAvx_Noise);
 BENCHMARK(BM_CascadeSse2_Noise);
 BENCHMARK(BM_CascadePortable_Noise);

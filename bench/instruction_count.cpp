@@ -1,6 +1,6 @@
 // A fixed amount of work for callgrind, whose instruction counts are a figure
 // that does not depend on the machine's load:
-//   xavo_instruction_count reference|portable|sse2|avx|plugin [blocks]
+//   xavo_instruction_count reference|portable|sse2|avx|fma|plugin [blocks]
 // processes that many 512-frame blocks of noise (default 200) with all ten
 // bands active; bench/callgrind.sh divides the counts by the frames.
 #include <cstdio>
@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
         kernel = dsp::fast::Kernel::sse2;
     else if (std::strcmp(what, "avx") == 0)
         kernel = dsp::fast::Kernel::avx;
+    else if (std::strcmp(what, "fma") == 0)
+        kernel = dsp::fast::Kernel::fma;
     else {
-        std::fprintf(stderr, "usage: xavo_instruction_count reference|portable|sse2|avx|plugin [blocks]\n");
+        std::fprintf(stderr, "usage: xavo_instruction_count reference|portable|sse2|avx|fma|plugin [blocks]\n");
         return 2;
     }
     const bench::TenBandSetup setup;

@@ -20,6 +20,7 @@ constexpr int kMaxRunFrames = 1 << 24;
 
 Kernel bestKernel() {
 #if defined(__SSE2__)
+    if (fmaAvailable()) return Kernel::fma;
     return avxAvailable() ? Kernel::avx : Kernel::sse2;
 #else
     return Kernel::portable;
@@ -28,12 +29,16 @@ Kernel bestKernel() {
 
 void processCascadeWith(Kernel kernel, CascadeState& state, const CascadeInput& input, const float* const* inputs,
                         float* const* outputs, FrameRange range, bool replacing) {
+    if (kernel == Kernel::fma && !fmaAvailable()) kernel = Kernel::avx;
     if (kernel == Kernel::avx && !avxAvailable()) kernel = Kernel::sse2;
     const int end = range.first + range.count;
     for (int first = range.first; first < end;) {
         const FrameRange run{first, end - first < kMaxRunFrames ? end - first : kMaxRunFrames, range.blockFrames};
         int done = -1;
         switch (kernel) {
+            case Kernel::fma:
+                done = runBandsFma(state, input, inputs, outputs, run, replacing);
+                break;
             case Kernel::avx:
                 done = runBandsAvx(state, input, inputs, outputs, run, replacing);
                 break;

@@ -24,10 +24,12 @@ enum class Kernel {
     portable,  // plain doubles, for any target
     sse2,      // both channels in one 128-bit vector (every x86-64)
     avx,       // SSE2, with two bands in one 256-bit vector in the steady loop
+    fma,       // avx, with ten active bands in a register-resident loop using fused multiply-add (x86-64)
 };
 
-// Whether this build and this processor can run the AVX kernel.
+// Whether this build and this processor can run the AVX kernel, and the fma one.
 bool avxAvailable();
+bool fmaAvailable();
 
 // The kernel processCascade uses on this machine.
 Kernel bestKernel();
@@ -41,6 +43,8 @@ int runBandsPortable(CascadeState& state, const CascadeInput& input, const float
 int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
                  FrameRange range, bool replacing);
 int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing);
+int runBandsFma(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
                 FrameRange range, bool replacing);
 
 // processCascade with a chosen kernel; a kernel this build or processor lacks

@@ -124,6 +124,15 @@ public:
     }
 #endif
 
+    // Takes over the gain and the meter of a copy that finished frames
+    // meanwhile. A loop that keeps the state in registers runs a copy: a
+    // finisher's own members may be aliased by the output stores, a local
+    // copy's not, so its gain and meter need not go through memory.
+    void takeOver(const FrameFinisher& copy) {
+        gain_ = copy.gain_;
+        level_ = copy.level_;
+    }
+
     void storeInto(CascadeState& s) const {
         s.currentGain = gain_;
         s.meter = meterAt(level_);

@@ -2,6 +2,8 @@
 // doubles, and its steady loop with two bands in one AVX vector of four.
 #include "dsp/CascadeFastBands.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -150,6 +152,112 @@ struct AvxSteady {
         }
     }
 };
+
+#if defined(__x86_64__)
+// Ten active bands with fused multiply-add, in assembly: the steady step of
+// avxSteadySteps<10> with every newest and older sample in a register. The
+// compiled loop holds the state in more registers than there are and moves
+// a third of it through memory at every step; here only the coefficients
+// and the feed-forward parts are in memory, each read or written once per
+// step. Every product is of two floats, exact in double, so a fused sum
+// rounds exactly where the separate product and sum do.
+#define XAVO_TARGET_FMA __attribute__((target("avx,fma")))
+
+struct FmaMemory {
+    __m256d k[5][5];   // pair p (0..4): b0, b1, b2, a1, a2
+    __m256d part[5];   // pair p's feed-forward part
+    __m128d node0[2];  // node 0: newest, the one before
+};
+static_assert(offsetof(FmaMemory, k) == 0 && sizeof(__m256d) == 32, "layout");
+static_assert(offsetof(FmaMemory, part) == 800 && offsetof(FmaMemory, node0) == 960, "layout");
+
+// One pair: K is the offset of its coefficients, P of its part; X and BELOW
+// name its input's newest and older samples, N and O its own.
+#define XAVO_FMA_PAIR(K0, K1, K2, K3, K4, P, X, BELOW, N, O)          \
+    "vmovupd " P "(%[w]), %[t0]\n\t"                                 \
+    "vfmadd231pd " K0 "(%[w]), %[" X "], %[t0]\n\t"                  \
+    "vfnmadd231pd " K3 "(%[w]), %[" N "], %[t0]\n\t"                 \
+    "vfnmadd231pd " K4 "(%[w]), %[" O "], %[t0]\n\t"                 \
+    "vcvtpd2ps %[t0], %x[t0]\n\t"                                    \
+    "vcvtps2pd %x[t0], %[t0]\n\t"                                    \
+    "vmulpd " K1 "(%[w]), %[" X "], %[t1]\n\t"                       \
+    "vfmadd231pd " K2 "(%[w]), %[" BELOW "], %[t1]\n\t"              \
+    "vmovupd %[t1], " P "(%[w])\n\t"                                 \
+    "vmovapd %[" N "], %[" O "]\n\t"                                 \
+    "vmovapd %[t0], %[" N "]\n\t"
+
+template <class Finisher>
+XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps10(BandChain<Sse2Pair>& c, int begin, int end,
+                                                            const RunFrames& r, Finisher& shared) {
+    constexpr int H = 5;
+    Finisher fin(shared);  // see FrameFinisher::takeOver
+    FmaMemory w;
+    for (int p = 1; p <= H; ++p) {
+        w.k[p - 1][0] = combine(c.b0[p], c.b0[p + H]);
+        w.k[p - 1][1] = combine(c.b1[p], c.b1[p + H]);
+        w.k[p - 1][2] = combine(c.b2[p], c.b2[p + H]);
+        w.k[p - 1][3] = combine(c.a1[p], c.a1[p + H]);
+        w.k[p - 1][4] = combine(c.a2[p], c.a2[p + H]);
+        w.part[p - 1] = combine(c.part[p], c.part[p + H]);
+    }
+    w.node0[0] = c.out1[0];
+    w.node0[1] = c.out2[0];
+    __m256d n1 = combine(c.out1[1], c.out1[6]), n2 = combine(c.out1[2], c.out1[7]), n3 = combine(c.out1[3], c.out1[8]),
+            n4 = combine(c.out1[4], c.out1[9]), n5 = combine(c.out1[5], c.out1[10]);
+    __m256d o1 = combine(c.out2[1], c.out2[6]), o2 = combine(c.out2[2], c.out2[7]), o3 = combine(c.out2[3], c.out2[8]),
+            o4 = combine(c.out2[4], c.out2[9]), o5 = combine(c.out2[5], c.out2[10]);
+    const float offsets[2] = {offsetOf(r, begin), offsetOf(r, begin + 1)};
+    for (int t = begin; t < end; ++t) {
+        __m256d t0, t1, x1, x1Prev;
+        __m128d last;
+        // Pairs 5 down to 1, so that each reads the pair below before this
+        // step changes it; pair 1's input gathers node 0 and slot 5 first.
+        asm("vmovupd 960(%[w]), %x[x1]\n\t"
+            "vinsertf128 $1, %x[n5], %[x1], %[x1]\n\t"
+            "vmovupd 976(%[w]), %x[x1p]\n\t"
+            "vinsertf128 $1, %x[o5], %[x1p], %[x1p]\n\t"
+            XAVO_FMA_PAIR("640", "672", "704", "736", "768", "928", "n4", "o4", "n5", "o5")
+            "vextractf128 $1, %[n5], %[last]\n\t"
+            XAVO_FMA_PAIR("480", "512", "544", "576", "608", "896", "n3", "o3", "n4", "o4")
+            XAVO_FMA_PAIR("320", "352", "384", "416", "448", "864", "n2", "o2", "n3", "o3")
+            XAVO_FMA_PAIR("160", "192", "224", "256", "288", "832", "n1", "o1", "n2", "o2")
+            XAVO_FMA_PAIR("0", "32", "64", "96", "128", "800", "x1", "x1p", "n1", "o1")
+            : [n1] "+x"(n1), [n2] "+x"(n2), [n3] "+x"(n3), [n4] "+x"(n4), [n5] "+x"(n5), [o1] "+x"(o1),
+              [o2] "+x"(o2), [o3] "+x"(o3), [o4] "+x"(o4), [o5] "+x"(o5), [last] "=&x"(last), [t0] "=&x"(t0),
+              [t1] "=&x"(t1), [x1] "=&x"(x1), [x1p] "=&x"(x1Prev), "+m"(w)
+            : [w] "r"(&w));
+        w.node0[1] = w.node0[0];
+        w.node0[0] = Sse2Pair::input(r.left + t, r.right + t, offsets[(t - begin) & 1]);
+        if (!fin.finishPair(t - 10, last)) {
+            shared.takeOver(fin);
+            return {t};
+        }
+    }
+    shared.takeOver(fin);
+    const __m256d n[H + 1] = {n1, n1, n2, n3, n4, n5}, o[H + 1] = {o1, o1, o2, o3, o4, o5};
+    for (int p = 1; p <= H; ++p) {
+        c.out1[p] = _mm256_castpd256_pd128(n[p]);
+        c.out2[p] = _mm256_castpd256_pd128(o[p]);
+        c.part[p] = _mm256_castpd256_pd128(w.part[p - 1]);
+        c.out1[p + H] = _mm256_extractf128_pd(n[p], 1);
+        c.out2[p + H] = _mm256_extractf128_pd(o[p], 1);
+        c.part[p + H] = _mm256_extractf128_pd(w.part[p - 1], 1);
+    }
+    c.out1[0] = w.node0[0];
+    c.out2[0] = w.node0[1];
+    return {end};
+}
+#undef XAVO_FMA_PAIR
+
+// AvxSteady, with the assembly loop for ten bands.
+struct FmaSteady {
+    template <class Finisher>
+    static SteadyResult run(BandChain<Sse2Pair>& c, int begin, int end, const RunFrames& r, Finisher& fin) {
+        if (c.m == 10) return fmaSteadySteps10(c, begin, end, r, fin);
+        return AvxSteady::run(c, begin, end, r, fin);
+    }
+};
+#endif
 #endif
 
 }  // namespace
@@ -163,6 +271,15 @@ bool avxAvailable() {
 #if defined(XAVO_CASCADE_AVX)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+bool fmaAvailable() {
+#if defined(XAVO_CASCADE_AVX) && defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
 #else
     return false;
 #endif
@@ -186,6 +303,16 @@ int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* con
     return runBands<Sse2Pair>(state, input, inputs, outputs, range, replacing);
 #endif
 }
+
+int runBandsFma(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing) {
+#if defined(XAVO_CASCADE_AVX) && defined(__x86_64__)
+    clearUpperHalves();
+    return runBands<Sse2Pair, FmaSteady>(state, input, inputs, outputs, range, replacing);
+#else
+    return runBandsAvx(state, input, inputs, outputs, range, replacing);
+#endif
+}
 #else
 int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
                  FrameRange range, bool replacing) {
@@ -193,8 +320,14 @@ int runBandsSse2(CascadeState& state, const CascadeInput& input, const float* co
 }
 
 bool avxAvailable() { return false; }
+bool fmaAvailable() { return false; }
 
 int runBandsAvx(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
+                FrameRange range, bool replacing) {
+    return runBandsPortable(state, input, inputs, outputs, range, replacing);
+}
+
+int runBandsFma(CascadeState& state, const CascadeInput& input, const float* const* inputs, float* const* outputs,
                 FrameRange range, bool replacing) {
     return runBandsPortable(state, input, inputs, outputs, range, replacing);
 }

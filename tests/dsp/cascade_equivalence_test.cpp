@@ -207,11 +207,17 @@ void withAvx(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* con
     dsp::fast::processCascadeWith(dsp::fast::Kernel::avx, s, in, i, o, r, replacing);
 }
 
+void withFma(dsp::CascadeState& s, const dsp::CascadeInput& in, const float* const* i, float* const* o,
+             dsp::FrameRange r, bool replacing) {
+    dsp::fast::processCascadeWith(dsp::fast::Kernel::fma, s, in, i, o, r, replacing);
+}
+
 const Candidate kCandidates[] = {
     {"processCascade", dsp::processCascade},
     {"portable", withPortable},
     {"sse2", withSse2},
     {"avx", withAvx},
+    {"fma", withFma},
 };
 
 class CascadeEquivalence : public ::testing::TestWithParam<Candidate> {
@@ -221,6 +227,7 @@ protected:
 
     void SetUp() override {
         if (GetParam().process == withAvx && !dsp::fast::avxAvailable()) GTEST_SKIP() << "no AVX here";
+        if (GetParam().process == withFma && !dsp::fast::fmaAvailable()) GTEST_SKIP() << "no FMA here";
         restart();
     }
 

@@ -24,7 +24,7 @@ enum class Kernel {
     portable,  // plain doubles, for any target
     sse2,      // both channels in one 128-bit vector (every x86-64)
     avx,       // SSE2, with two bands in one 256-bit vector in the steady loop
-    fma,       // avx, with ten active bands in a register-resident loop using fused multiply-add (x86-64)
+    fma,       // avx, with 9 or 10 active bands in a register-resident loop with fused multiply-add (x86-64)
 };
 
 // Whether this build and this processor can run the AVX kernel, and the fma one.

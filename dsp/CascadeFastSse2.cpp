@@ -154,8 +154,8 @@ struct AvxSteady {
 };
 
 #if defined(__x86_64__)
-// Ten active bands with fused multiply-add, in assembly: the steady step of
-// avxSteadySteps<10> with every newest and older sample in a register. The
+// Nine or ten active bands with fused multiply-add, in assembly: the steady
+// step of avxSteadySteps<M> with every newest and older sample in a register. The
 // compiled loop holds the state in more registers than there are and moves
 // a third of it through memory at every step; here only the coefficients
 // and the feed-forward parts are in memory, each read or written once per
@@ -186,30 +186,33 @@ static_assert(offsetof(FmaMemory, part) == 800 && offsetof(FmaMemory, node0) == 
     "vmovapd %[" N "], %[" O "]\n\t"                                 \
     "vmovapd %[t0], %[" N "]\n\t"
 
-template <class Finisher>
-XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps10(BandChain<Sse2Pair>& c, int begin, int end,
-                                                            const RunFrames& r, Finisher& shared) {
+template <int M, class Finisher>
+XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps(BandChain<Sse2Pair>& c, int begin, int end,
+                                                          const RunFrames& r, Finisher& shared) {
+    static_assert(M == 9 || M == 10, "five pairs of bands");
     constexpr int H = 5;
+    const __m128d zero = _mm_setzero_pd();
+    auto high = [&](const __m128d* v, int p) { return p + H <= M ? v[p + H] : zero; };
     Finisher fin(shared);  // see FrameFinisher::takeOver
     FmaMemory w;
     for (int p = 1; p <= H; ++p) {
-        w.k[p - 1][0] = combine(c.b0[p], c.b0[p + H]);
-        w.k[p - 1][1] = combine(c.b1[p], c.b1[p + H]);
-        w.k[p - 1][2] = combine(c.b2[p], c.b2[p + H]);
-        w.k[p - 1][3] = combine(c.a1[p], c.a1[p + H]);
-        w.k[p - 1][4] = combine(c.a2[p], c.a2[p + H]);
-        w.part[p - 1] = combine(c.part[p], c.part[p + H]);
+        w.k[p - 1][0] = combine(c.b0[p], high(c.b0, p));
+        w.k[p - 1][1] = combine(c.b1[p], high(c.b1, p));
+        w.k[p - 1][2] = combine(c.b2[p], high(c.b2, p));
+        w.k[p - 1][3] = combine(c.a1[p], high(c.a1, p));
+        w.k[p - 1][4] = combine(c.a2[p], high(c.a2, p));
+        w.part[p - 1] = combine(c.part[p], high(c.part, p));
     }
     w.node0[0] = c.out1[0];
     w.node0[1] = c.out2[0];
     __m256d n1 = combine(c.out1[1], c.out1[6]), n2 = combine(c.out1[2], c.out1[7]), n3 = combine(c.out1[3], c.out1[8]),
-            n4 = combine(c.out1[4], c.out1[9]), n5 = combine(c.out1[5], c.out1[10]);
+            n4 = combine(c.out1[4], c.out1[9]), n5 = combine(c.out1[5], high(c.out1, 5));
     __m256d o1 = combine(c.out2[1], c.out2[6]), o2 = combine(c.out2[2], c.out2[7]), o3 = combine(c.out2[3], c.out2[8]),
-            o4 = combine(c.out2[4], c.out2[9]), o5 = combine(c.out2[5], c.out2[10]);
+            o4 = combine(c.out2[4], c.out2[9]), o5 = combine(c.out2[5], high(c.out2, 5));
     const float offsets[2] = {offsetOf(r, begin), offsetOf(r, begin + 1)};
     for (int t = begin; t < end; ++t) {
         __m256d t0, t1, x1, x1Prev;
-        __m128d last;
+        __m128d last10, last9;  // slots 10 and 9: the upper halves of pairs 5 and 4
         // Pairs 5 down to 1, so that each reads the pair below before this
         // step changes it; pair 1's input gathers node 0 and slot 5 first.
         asm("vmovupd 960(%[w]), %x[x1]\n\t"
@@ -217,18 +220,20 @@ XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps10(BandChain<Sse2Pair>&
             "vmovupd 976(%[w]), %x[x1p]\n\t"
             "vinsertf128 $1, %x[o5], %[x1p], %[x1p]\n\t"
             XAVO_FMA_PAIR("640", "672", "704", "736", "768", "928", "n4", "o4", "n5", "o5")
-            "vextractf128 $1, %[n5], %[last]\n\t"
+            "vextractf128 $1, %[n5], %[last10]\n\t"
             XAVO_FMA_PAIR("480", "512", "544", "576", "608", "896", "n3", "o3", "n4", "o4")
+            "vextractf128 $1, %[n4], %[last9]\n\t"
             XAVO_FMA_PAIR("320", "352", "384", "416", "448", "864", "n2", "o2", "n3", "o3")
             XAVO_FMA_PAIR("160", "192", "224", "256", "288", "832", "n1", "o1", "n2", "o2")
             XAVO_FMA_PAIR("0", "32", "64", "96", "128", "800", "x1", "x1p", "n1", "o1")
             : [n1] "+x"(n1), [n2] "+x"(n2), [n3] "+x"(n3), [n4] "+x"(n4), [n5] "+x"(n5), [o1] "+x"(o1),
-              [o2] "+x"(o2), [o3] "+x"(o3), [o4] "+x"(o4), [o5] "+x"(o5), [last] "=&x"(last), [t0] "=&x"(t0),
+              [o2] "+x"(o2), [o3] "+x"(o3), [o4] "+x"(o4), [o5] "+x"(o5), [last10] "=&x"(last10), [last9] "=&x"(last9),
+              [t0] "=&x"(t0),
               [t1] "=&x"(t1), [x1] "=&x"(x1), [x1p] "=&x"(x1Prev), "+m"(w)
             : [w] "r"(&w));
         w.node0[1] = w.node0[0];
         w.node0[0] = Sse2Pair::input(r.left + t, r.right + t, offsets[(t - begin) & 1]);
-        if (!fin.finishPair(t - 10, last)) {
+        if (!fin.finishPair(t - M, M == 10 ? last10 : last9)) {
             shared.takeOver(fin);
             return {t};
         }
@@ -239,6 +244,7 @@ XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps10(BandChain<Sse2Pair>&
         c.out1[p] = _mm256_castpd256_pd128(n[p]);
         c.out2[p] = _mm256_castpd256_pd128(o[p]);
         c.part[p] = _mm256_castpd256_pd128(w.part[p - 1]);
+        if (p + H > M) continue;
         c.out1[p + H] = _mm256_extractf128_pd(n[p], 1);
         c.out2[p + H] = _mm256_extractf128_pd(o[p], 1);
         c.part[p + H] = _mm256_extractf128_pd(w.part[p - 1], 1);
@@ -249,11 +255,12 @@ XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps10(BandChain<Sse2Pair>&
 }
 #undef XAVO_FMA_PAIR
 
-// AvxSteady, with the assembly loop for ten bands.
+// AvxSteady, with the assembly loop for nine and ten bands.
 struct FmaSteady {
     template <class Finisher>
     static SteadyResult run(BandChain<Sse2Pair>& c, int begin, int end, const RunFrames& r, Finisher& fin) {
-        if (c.m == 10) return fmaSteadySteps10(c, begin, end, r, fin);
+        if (c.m == 10) return fmaSteadySteps<10>(c, begin, end, r, fin);
+        if (c.m == 9) return fmaSteadySteps<9>(c, begin, end, r, fin);
         return AvxSteady::run(c, begin, end, r, fin);
     }
 };

@@ -1,5 +1,6 @@
 // The skewed band runner with left and right in one SSE2 vector of two
-// doubles, and its steady loop with two bands in one AVX vector of four.
+// doubles; its steady loop with two bands in one AVX vector of four; and, on
+// x86-64 with FMA, that loop for nine or ten bands in assembly.
 #include "dsp/CascadeFastBands.h"
 
 #include <cstddef>
@@ -155,11 +156,11 @@ struct AvxSteady {
 
 #if defined(__x86_64__)
 // Nine or ten active bands with fused multiply-add, in assembly: the steady
-// step of avxSteadySteps<M> with every newest and older sample in a register. The
-// compiled loop holds the state in more registers than there are and moves
-// a third of it through memory at every step; here only the coefficients
-// and the feed-forward parts are in memory, each read or written once per
-// step. Every product is of two floats, exact in double, so a fused sum
+// step of avxSteadySteps<M> with every newest and older sample in a
+// register. The compiled loop holds the state in more registers than there
+// are and moves a third of it through memory at every step; here only the
+// coefficients and the feed-forward parts are in memory, each read or
+// written once per step. Every product is of two floats, exact in double, so a fused sum
 // rounds exactly where the separate product and sum do.
 #define XAVO_TARGET_FMA __attribute__((target("avx,fma")))
 
@@ -173,6 +174,7 @@ static_assert(offsetof(FmaMemory, part) == 800 && offsetof(FmaMemory, node0) == 
 
 // One pair: K is the offset of its coefficients, P of its part; X and BELOW
 // name its input's newest and older samples, N and O its own.
+// clang-format off
 #define XAVO_FMA_PAIR(K0, K1, K2, K3, K4, P, X, BELOW, N, O)          \
     "vmovupd " P "(%[w]), %[t0]\n\t"                                 \
     "vfmadd231pd " K0 "(%[w]), %[" X "], %[t0]\n\t"                  \
@@ -185,6 +187,7 @@ static_assert(offsetof(FmaMemory, part) == 800 && offsetof(FmaMemory, node0) == 
     "vmovupd %[t1], " P "(%[w])\n\t"                                 \
     "vmovapd %[" N "], %[" O "]\n\t"                                 \
     "vmovapd %[t0], %[" N "]\n\t"
+// clang-format on
 
 template <int M, class Finisher>
 XAVO_TARGET_FMA XAVO_NOINLINE SteadyResult fmaSteadySteps(BandChain<Sse2Pair>& c, int begin, int end,

@@ -10,7 +10,7 @@ namespace editor {
 namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kGridRatioExponent = 1.0f / 249.0f;  // 1100^(1/249) per point
-constexpr double kPixelsPerBel = -40.0;               // two pixels per dB, boosts upwards
+constexpr double kPixelsPerBel = -40.0;              // two pixels per dB, boosts upwards
 
 // Complex float arithmetic with the results of the compiler's own complex
 // operators (C99 Annex G rules), written out so that it inlines: a product is

@@ -155,7 +155,8 @@ int runBench(const Arguments& args) {
                 paired.push_back(subjects[0].nanosecondsPerFrame[r] / subjects[1].nanosecondsPerFrame[r]);
         if (!paired.empty())
             std::printf("  ratio of paired runs: median %.3f, min %.3f, max %.3f\n", percentile(paired, 0.5),
-                        *std::min_element(paired.begin(), paired.end()), *std::max_element(paired.begin(), paired.end()));
+                        *std::min_element(paired.begin(), paired.end()),
+                        *std::max_element(paired.begin(), paired.end()));
     }
     for (Subject& subject : subjects) {
         subject.plugin->suspend();

@@ -129,8 +129,8 @@ TEST(ResponseCurve, EqualsThePlainComplexArithmeticBitForBit) {
         editor::computeCurvePoints(in, fast);
         plainCurve(in, plain);
         for (int i = 0; i < editor::kCurvePoints; ++i) {
-            const bool same = std::memcmp(&fast[i], &plain[i], sizeof(float)) == 0 ||
-                              (std::isnan(fast[i]) && std::isnan(plain[i]));
+            const bool same =
+                std::memcmp(&fast[i], &plain[i], sizeof(float)) == 0 || (std::isnan(fast[i]) && std::isnan(plain[i]));
             ASSERT_TRUE(same) << "round " << round << " point " << i << ": " << fast[i] << " vs " << plain[i];
         }
     }

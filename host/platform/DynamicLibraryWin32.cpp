@@ -3,19 +3,11 @@
 #include <cstdio>
 
 #include "host/platform/DynamicLibrary.h"
+#include "host/platform/WideText.h"
 
 namespace host {
 
 namespace {
-
-std::wstring widen(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring(text.begin(), text.end());
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
 
 std::string lastErrorText() {
     DWORD code = GetLastError();

@@ -1,21 +1,13 @@
 #include <windows.h>
 
 #include "host/platform/EditorWindow.h"
+#include "host/platform/WideText.h"
 
 namespace host {
 
 namespace {
 
 const wchar_t kWindowClass[] = L"XavoHostEditorWindow";
-
-std::wstring widen(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring(text.begin(), text.end());
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
 
 class EditorWindowWin32 : public EditorWindow {
 public:

@@ -13,54 +13,37 @@
 #include "tests/support/ModulePath.h"
 
 // Last: Xlib's macros (None, Bool, ...) clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/X11HostWindow.h"
 
 namespace {
 
 class EditorInHostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display; this test runs under xvfb-run";
         std::string error;
         plugin = host::Plugin::load(testsupport::modulePath(), error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->open();
         plugin->resume();
+        ERect rect{};
         ASSERT_TRUE(plugin->editorRect(rect));
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, rect.right - rect.left,
-                                     rect.bottom - rect.top, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-        ASSERT_TRUE(idleUntil([&] { return viewable(parent); }));
+        ASSERT_TRUE(hostWindow.open(40, 40, rect.right - rect.left, rect.bottom - rect.top));
     }
     void TearDown() override {
         plugin.reset();  // closes the effect, with its editor if still open
-        if (display) {
-            if (parent) XDestroyWindow(display, parent);
-            XCloseDisplay(display);
-        }
     }
 
-    bool viewable(Window w) {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable;
-    }
+    // The editor's window: the host window's first child, or 0.
     Window child() {
-        Window root, up, *list = nullptr;
-        unsigned int n = 0;
-        Window found = 0;
-        if (XQueryTree(display, parent, &root, &up, &list, &n) && n > 0) found = list[0];
-        if (list) XFree(list);
-        return found;
+        const std::vector<Window> all = hostWindow.children();
+        return all.empty() ? 0 : all[0];
     }
     // Idles the editor about 100 times a second until `done` or two seconds pass.
     bool idleUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < deadline) {
             if (plugin && !plugin->isClosed()) plugin->editorIdle();
-            XSync(display, False);
+            XSync(hostWindow.display(), False);
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -76,42 +59,26 @@ protected:
     // Presses on band 4's frequency knob (207, 69 - 249, 105), drags it up
     // 40 pixels and lets go.
     void dragFreq4() {
-        pointerTo(228, 87);
-        XTestFakeButtonEvent(display, 1, True, 0);
-        XSync(display, False);
-        idleUntil([] { return true; });
-        for (int step = 1; step <= 4; ++step) pointerTo(228, 87 - 10 * step);
-        XTestFakeButtonEvent(display, 1, False, 0);
-        XSync(display, False);
+        hostWindow.drag(hostWindow.parent(), 228, 87, 228, 47, 4, [&] { idleUntil([] { return true; }); });
     }
     // A fifth of a second of idling, whatever happens.
     void settle() {
         for (int i = 0; i < 20; ++i) {
             if (plugin && !plugin->isClosed()) plugin->editorIdle();
-            XSync(display, False);
+            XSync(hostWindow.display(), False);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    void pointerTo(int x, int y) {
-        int rootX = 0, rootY = 0;
-        Window ignored;
-        XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
-        XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
-        XSync(display, False);
-        idleUntil([] { return true; });
-    }
 
-    Display* display = nullptr;
-    Window parent = 0;
-    ERect rect{};
+    testsupport::X11HostWindow hostWindow;
     std::unique_ptr<host::Plugin> plugin;
 };
 
 TEST_F(EditorInHostWindow, OpensAsAChildOfTheHostsWindowAndClosesWithIt) {
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(parent)));
-    ASSERT_TRUE(idleUntil([&] { return child() != 0 && viewable(child()); }));
+    ASSERT_TRUE(plugin->editorOpen(hostWindow.parentHandle()));
+    ASSERT_TRUE(idleUntil([&] { return child() != 0 && hostWindow.viewable(child()); }));
     XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, child(), &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(hostWindow.display(), child(), &attributes));
     EXPECT_EQ(attributes.width, 629);
     EXPECT_EQ(attributes.height, 340);
     plugin->editorClose();
@@ -119,8 +86,8 @@ TEST_F(EditorInHostWindow, OpensAsAChildOfTheHostsWindowAndClosesWithIt) {
 }
 
 TEST_F(EditorInHostWindow, DraggingAKnobIsAutomationTheHostRecords) {
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(parent)));
-    ASSERT_TRUE(idleUntil([&] { return child() != 0 && viewable(child()); }));
+    ASSERT_TRUE(plugin->editorOpen(hostWindow.parentHandle()));
+    ASSERT_TRUE(idleUntil([&] { return child() != 0 && hostWindow.viewable(child()); }));
     const VstInt32 freq4 = 11;
     const float before = plugin->getParameter(freq4);
     plugin->calls().clear();
@@ -152,8 +119,8 @@ class HostCallsBackDuringADrag : public EditorInHostWindow, public ::testing::Wi
 
 TEST_P(HostCallsBackDuringADrag, NothingInUseIsFreedAndTheGestureEnds) {
     const Reentry c = GetParam();
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(parent)));
-    ASSERT_TRUE(idleUntil([&] { return child() != 0 && viewable(child()); }));
+    ASSERT_TRUE(plugin->editorOpen(hostWindow.parentHandle()));
+    ASSERT_TRUE(idleUntil([&] { return child() != 0 && hostWindow.viewable(child()); }));
     const Window first = child();
     bool done = false;
     plugin->setResponder([&](host::Plugin& p, const host::HostCall& call, VstIntPtr&) {
@@ -165,7 +132,7 @@ TEST_P(HostCallsBackDuringADrag, NothingInUseIsFreedAndTheGestureEnds) {
         }
         p.editorClose();
         if (c.action == Action::reopenEditor) {
-            EXPECT_TRUE(p.editorOpen(reinterpret_cast<void*>(parent)));
+            EXPECT_TRUE(p.editorOpen(hostWindow.parentHandle()));
         }
         return false;
     });
@@ -188,7 +155,7 @@ TEST_P(HostCallsBackDuringADrag, NothingInUseIsFreedAndTheGestureEnds) {
     EXPECT_EQ(plugin->isClosed(), c.action == Action::closeEffect);
     if (c.action == Action::reopenEditor) {
         EXPECT_NE(child(), first);
-        EXPECT_TRUE(idleUntil([&] { return child() != 0 && viewable(child()); }));
+        EXPECT_TRUE(idleUntil([&] { return child() != 0 && hostWindow.viewable(child()); }));
     } else {
         EXPECT_TRUE(idleUntil([&] { return child() == 0; })) << "the editor's window is gone";
     }
@@ -207,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostCallsBackDuringADrag,
 // The classic answer to audioMasterIdle: an idle. The editor asks once per
 // idle of the host's during the drag; the idle it gets back does nothing.
 TEST_F(EditorInHostWindow, AHostAnsweringAudioMasterIdleWithAnIdleDoesNotRecurse) {
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(parent)));
-    ASSERT_TRUE(idleUntil([&] { return child() != 0 && viewable(child()); }));
+    ASSERT_TRUE(plugin->editorOpen(hostWindow.parentHandle()));
+    ASSERT_TRUE(idleUntil([&] { return child() != 0 && hostWindow.viewable(child()); }));
     int depth = 0, deepest = 0;
     plugin->setResponder([&](host::Plugin& p, const host::HostCall& call, VstIntPtr&) {
         if (call.opcode != audioMasterIdle || depth >= 100) return false;  // a cap: a fault fails, not crashes

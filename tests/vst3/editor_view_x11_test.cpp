@@ -4,7 +4,6 @@
 // user's drag, synthesised with XTest, reaches the host as a gesture.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -22,9 +21,7 @@
 #include "vst3/EditorView.h"
 
 // Last: Xlib's macros (None, Bool, ...) clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/X11HostWindow.h"
 
 namespace {
 
@@ -59,12 +56,7 @@ protected:
     void SetUp() override {
         heard.clear();
         answer = nullptr;
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display; this test runs under xvfb-run";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 629, 340, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
-        ASSERT_TRUE(waitFor([&] { return viewable(parent); }));
+        ASSERT_TRUE(host.open(40, 40, 629, 340));
     }
     void TearDown() override {
         answer = nullptr;
@@ -72,26 +64,11 @@ protected:
         frame.reset();
         loop.reset();
         effect.reset();
-        if (display) {
-            XDestroyWindow(display, parent);
-            XCloseDisplay(display);
-        }
     }
 
-    tresult attach() { return view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID); }
+    tresult attach() { return view->attached(host.parentHandle(), kPlatformTypeX11EmbedWindowID); }
     editor::EqualizerEditor* ui() const { return static_cast<editor::EqualizerEditor*>(effect->getEditor()); }
 
-    // Calls `step` until `done` or two seconds pass.
-    bool waitFor(
-        const std::function<bool()>& done, const std::function<void()>& step = [] {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < deadline) {
-            step();
-            XSync(display, False);
-            if (done()) return true;
-        }
-        return done();
-    }
     // The host's loop as a Linux host runs it: what the editor's connection
     // brings (poll), and the timers on the loop's clock.
     void runLoopOnce() {
@@ -99,76 +76,35 @@ protected:
         loop->advance(EditorView::kIdleMilliseconds);
     }
     bool runUntil(const std::function<bool()>& done) {
-        return waitFor(done, [&] { runLoopOnce(); });
+        return host.waitFor(done, [&] { runLoopOnce(); });
     }
     // The descriptor events alone, no timer.
     bool pumpUntil(const std::function<bool()>& done) {
-        return waitFor(done, [&] { loop->pump(10); });
+        return host.waitFor(done, [&] { loop->pump(10); });
     }
 
-    bool viewable(Window w) {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable;
-    }
-    std::vector<Window> children() {
-        XSync(display, False);
-        Window root, up, *list = nullptr;
-        unsigned int n = 0;
-        std::vector<Window> out;
-        if (XQueryTree(display, parent, &root, &up, &list, &n)) out.assign(list, list + n);
-        if (list) XFree(list);
-        return out;
-    }
-    Window child() {
-        const std::vector<Window> all = children();
-        return all.size() == 1 ? all[0] : 0;
-    }
-    bool shown() {
-        const Window w = child();
-        return w != 0 && viewable(w);
-    }
-    void pointerTo(int x, int y) {
-        int rootX = 0, rootY = 0;
-        Window ignored;
-        XTranslateCoordinates(display, parent, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
-        XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
-    }
+    Window child() const { return host.onlyChild(); }
+    std::vector<Window> children() const { return host.children(); }
     // Band 4's frequency knob pressed, dragged up 40 pixels and let go, all
     // sent before the editor reads any of it.
-    void dragFreq4() {
-        pointerTo(228, 87);
-        XTestFakeButtonEvent(display, 1, True, 0);
-        for (int step = 1; step <= 4; ++step) pointerTo(228, 87 - 10 * step);
-        XTestFakeButtonEvent(display, 1, False, 0);
-        XSync(display, False);
+    void dragFreq4() { host.drag(host.parent(), 228, 87, 228, 47, 4); }
+    std::vector<uint32_t> windowPixels(const CRect& area) {
+        return host.pixels(child(), area.left, area.top, area.right, area.bottom);
     }
     // The window's pixels in `area` against the editor's frame buffer.
     int differingPixels(const CRect& area) {
-        XImage* image = XGetImage(display, child(), area.left, area.top, static_cast<unsigned>(area.width()),
-                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-        if (!image) return -1;
+        const std::vector<uint32_t> shown = windowPixels(area);
+        if (shown.empty()) return -1;
         int differing = 0;
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
-                if ((XGetPixel(image, x, y) & 0xffffffu) !=
+                if (shown[static_cast<size_t>(y * area.width() + x)] !=
                     (ui()->getFrame()->getPixel(area.left + x, area.top + y) & 0xffffffu))
                     ++differing;
-        XDestroyImage(image);
         return differing;
     }
-    std::vector<uint32_t> windowPixels(const CRect& area) {
-        std::vector<uint32_t> pixels;
-        XImage* image = XGetImage(display, child(), area.left, area.top, static_cast<unsigned>(area.width()),
-                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-        if (!image) return pixels;
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) pixels.push_back(XGetPixel(image, x, y) & 0xffffffu);
-        XDestroyImage(image);
-        return pixels;
-    }
 
-    Display* display = nullptr;
-    Window parent = 0;
+    testsupport::X11HostWindow host;
     std::unique_ptr<plugin::EqualizerPlugin> effect = std::make_unique<plugin::EqualizerPlugin>(recordingHost);
     Ptr<RunLoop> loop = Ptr<RunLoop>::adopt(new RunLoop);
     Ptr<vst3host::PlugFrame> frame = Ptr<vst3host::PlugFrame>::adopt(new vst3host::PlugFrame(loop.get()));
@@ -182,9 +118,9 @@ protected:
 TEST_F(EditorViewInX11, AttachedItIsTheHostWindowsChildIdledThroughTheRunLoopAlone) {
     ASSERT_EQ(attach(), kResultOk);
     EXPECT_TRUE(view->isAttached());
-    ASSERT_TRUE(runUntil([&] { return shown(); }));
+    ASSERT_TRUE(runUntil([&] { return host.childShown(); }));
     XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, child(), &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(host.display(), child(), &attributes));
     EXPECT_EQ(attributes.width, 629);
     EXPECT_EQ(attributes.height, 340);
 
@@ -209,7 +145,7 @@ TEST_F(EditorViewInX11, AttachedItIsTheHostWindowsChildIdledThroughTheRunLoopAlo
 // whole gesture in, without a tick of the timer.
 TEST_F(EditorViewInX11, ADraggedKnobReachesTheHostAsBeginAutomateEnd) {
     ASSERT_EQ(attach(), kResultOk);
-    ASSERT_TRUE(runUntil([&] { return shown(); }));
+    ASSERT_TRUE(runUntil([&] { return host.childShown(); }));
     const float before = effect->getParameter(kFreq4);
     heard.clear();
     const TimerInterval clock = loop->now();
@@ -231,16 +167,16 @@ TEST_F(EditorViewInX11, ADraggedKnobReachesTheHostAsBeginAutomateEnd) {
     }
     // And the knob's new picture is on the screen.
     const CRect knob(207, 69, 249, 105);
-    EXPECT_TRUE(waitFor([&] { return differingPixels(knob) == 0; }, [&] { loop->pump(10); }));
+    EXPECT_TRUE(host.waitFor([&] { return differingPixels(knob) == 0; }, [&] { loop->pump(10); }));
 }
 
 // The timer alone redraws: a change the host makes shows on the next tick.
 TEST_F(EditorViewInX11, TheTimerDrawsTheWindowAndEveryChange) {
     ASSERT_EQ(attach(), kResultOk);
-    ASSERT_TRUE(waitFor([&] { return shown(); }, [&] { loop->advance(EditorView::kIdleMilliseconds); }));
+    ASSERT_TRUE(host.waitFor([&] { return host.childShown(); }, [&] { loop->advance(EditorView::kIdleMilliseconds); }));
     const CRect whole(0, 0, 629, 340);
-    ASSERT_TRUE(
-        waitFor([&] { return differingPixels(whole) == 0; }, [&] { loop->advance(EditorView::kIdleMilliseconds); }));
+    ASSERT_TRUE(host.waitFor([&] { return differingPixels(whole) == 0; },
+                             [&] { loop->advance(EditorView::kIdleMilliseconds); }));
     // Not a black window matching a black buffer: the background is drawn.
     const std::vector<uint32_t> pixels = windowPixels(whole);
     int black = 0;
@@ -252,7 +188,7 @@ TEST_F(EditorViewInX11, TheTimerDrawsTheWindowAndEveryChange) {
     effect->setParameter(shell::gainIndex(1), 1.0f);
     EXPECT_EQ(windowPixels(gainKnob1), before) << "nothing is drawn between ticks";
     loop->advance(EditorView::kIdleMilliseconds);
-    XSync(display, False);
+    XSync(host.display(), False);
     EXPECT_NE(windowPixels(gainKnob1), before);
     EXPECT_EQ(differingPixels(gainKnob1), 0);
 }
@@ -303,7 +239,7 @@ TEST_P(EditorViewRunLoops, TheViewUsesTheHostsRunLoopWhereverItIsOffered) {
         return;
     }
     RunLoop& used = byFrame ? *framesLoop : *contextsLoop;
-    EXPECT_TRUE(waitFor([&] { return shown(); }, [&] { used.advance(EditorView::kIdleMilliseconds); }));
+    EXPECT_TRUE(host.waitFor([&] { return host.childShown(); }, [&] { used.advance(EditorView::kIdleMilliseconds); }));
     view.reset();  // released while attached
     EXPECT_EQ(used.timerCount(), 0u);
     EXPECT_EQ(used.eventHandlerCount(), 0u);
@@ -315,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, EditorViewRunLoops, testing::ValuesIn(kLoopSou
 
 TEST_F(EditorViewInX11, ASecondAttachKeepsTheFirstWindow) {
     ASSERT_EQ(attach(), kResultOk);
-    ASSERT_TRUE(runUntil([&] { return shown(); }));
+    ASSERT_TRUE(runUntil([&] { return host.childShown(); }));
     const Window first = child();
     EXPECT_EQ(attach(), kResultFalse);
     EXPECT_EQ(children(), std::vector<Window>{first});
@@ -329,17 +265,18 @@ TEST_F(EditorViewInX11, ASecondViewOfTheEditorOpensOnlyOnceTheFirstIsRemoved) {
     ASSERT_EQ(attach(), kResultOk);
     auto second = Ptr<EditorView>::adopt(new EditorView(effect->getEditor()));
     second->setFrame(frame.get());
-    EXPECT_EQ(second->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(second->attached(host.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultFalse);
     EXPECT_EQ(children().size(), 1u);
     EXPECT_EQ(loop->timerCount(), 1u);
     ASSERT_EQ(view->removed(), kResultOk);
-    EXPECT_EQ(second->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
-    EXPECT_TRUE(runUntil([&] { return shown(); }));
+    EXPECT_EQ(second->attached(host.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_TRUE(runUntil([&] { return host.childShown(); }));
     second->removed();
 }
 
 TEST_F(EditorViewInX11, AParentThatIsNoWindowFailsTheAttachAndRegistersNothing) {
-    EXPECT_EQ(view->attached(reinterpret_cast<void*>(parent + 0x100000), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(host.parent() + 0x100000), kPlatformTypeX11EmbedWindowID),
+              kResultFalse);
     EXPECT_FALSE(view->isAttached());
     EXPECT_EQ(loop->timerCount(), 0u);
     EXPECT_EQ(loop->eventHandlerCount(), 0u);
@@ -349,9 +286,9 @@ TEST_F(EditorViewInX11, AParentThatIsNoWindowFailsTheAttachAndRegistersNothing) 
 // The host's arrow keys turn the knob under the pointer; Shift turns it finely.
 TEST_F(EditorViewInX11, TheHostsKeysReachTheKnobUnderThePointer) {
     ASSERT_EQ(attach(), kResultOk);
-    ASSERT_TRUE(runUntil([&] { return shown(); }));
-    pointerTo(228, 87);
-    XSync(display, False);
+    ASSERT_TRUE(runUntil([&] { return host.childShown(); }));
+    host.pointerTo(host.parent(), 228, 87);
+    XSync(host.display(), False);
     ASSERT_GT(loop->pump(2000), 0) << "the pointer's move came in";
     while (loop->pump(50) > 0) {
     }
@@ -380,7 +317,7 @@ class EditorViewReentry : public EditorViewInX11, public testing::WithParamInter
 TEST_P(EditorViewReentry, ClosingFromInsideTheGestureIsSafe) {
     const Reentry c = GetParam();
     ASSERT_EQ(attach(), kResultOk);
-    ASSERT_TRUE(runUntil([&] { return shown(); }));
+    ASSERT_TRUE(runUntil([&] { return host.childShown(); }));
     bool done = false;
     answer = [&](VstInt32 opcode) {
         if (opcode != c.during || done) return;

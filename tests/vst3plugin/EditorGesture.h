@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "host/HostLibrary.h"
-#include "tests/vst3plugin/Vst3Plugin.h"
 #include "tests/support/Random.h"
+#include "tests/vst3plugin/Vst3Plugin.h"
 
 namespace vst3plugin {
 
@@ -96,5 +96,23 @@ inline std::string nameOf(ViewEnding ending) {
 }
 
 inline void PrintTo(ViewEnding ending, std::ostream* os) { *os << nameOf(ending); }
+
+// Lets `view`, attached to `parent` as `platformType`, go as `ending` says.
+inline void endView(ViewEnding ending, Equalizer& eq, vst3host::Ptr<vst3::IPlugView>& view, void* parent,
+                    vst3::FIDString platformType) {
+    switch (ending) {
+        case ViewEnding::removed:
+            EXPECT_EQ(view->removed(), vst3::kResultOk);
+            break;
+        case ViewEnding::releasedWhileAttached:
+            view.reset();
+            break;
+        case ViewEnding::itsComponentReleasedWhileAttached:
+            // The view closes the editor itself, and from then on opens nothing.
+            eq.instance.reset();
+            EXPECT_EQ(view->attached(parent, platformType), vst3::kResultFalse);
+            break;
+    }
+}
 
 }  // namespace vst3plugin

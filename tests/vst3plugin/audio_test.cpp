@@ -14,11 +14,13 @@
 #include "host/HostLibrary.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 #include "tests/support/Random.h"
+#include "tests/support/Stereo.h"
 
 namespace {
 
 using namespace vst3;
 using namespace vst3plugin;
+using testsupport::Stereo;
 using vst3host::ParameterChanges;
 using vst3host::Ptr;
 
@@ -47,15 +49,6 @@ float valueFor(ParamID id, testsupport::Random& random) {
 }
 
 double clampUnit(double value) { return std::min(1.0, std::max(0.0, value)); }
-
-struct Stereo {
-    std::vector<float> left, right;
-    float* channels[2];
-    explicit Stereo(size_t frames, float value = 0.0f) : left(frames, value), right(frames, value) {
-        channels[0] = left.data();
-        channels[1] = right.data();
-    }
-};
 
 std::unique_ptr<host::Plugin> loadVst2(double rate) {
     std::string error;
@@ -115,20 +108,18 @@ TEST_P(Vst3Audio, BitIdenticalToTheVst2ModuleUnderTheSameAutomation) {
             // Loud passages drive the meter up, quiet ones let it fall.
             const float scale = (block / 6) % 2 == 0 ? 0.5f : 0.001f;
             for (int32 i = 0; i < frames; ++i) {
-                in.left[i] = random.signedUnit() * scale;
-                in.right[i] = random.signedUnit() * scale;
+                in.l[i] = random.signedUnit() * scale;
+                in.r[i] = random.signedUnit() * scale;
             }
-            vst2->processReplacing(in.channels, out2.channels, frames);
+            vst2->processReplacing(in.ptrs(), out2.ptrs(), frames);
             if (GetParam().inPlace) {
                 out3 = in;
-                out3.channels[0] = out3.left.data();
-                out3.channels[1] = out3.right.data();
-                ASSERT_EQ(eq->process(out3.channels, out3.channels, frames, changes.get()), kResultOk);
+                ASSERT_EQ(eq->process(out3.ptrs(), out3.ptrs(), frames, changes.get()), kResultOk);
             } else {
-                ASSERT_EQ(eq->process(in.channels, out3.channels, frames, changes.get()), kResultOk);
+                ASSERT_EQ(eq->process(in.ptrs(), out3.ptrs(), frames, changes.get()), kResultOk);
             }
-            ASSERT_TRUE(std::equal(out2.left.begin(), out2.left.begin() + frames, out3.left.begin()));
-            ASSERT_TRUE(std::equal(out2.right.begin(), out2.right.begin() + frames, out3.right.begin()));
+            ASSERT_TRUE(std::equal(out2.l.begin(), out2.l.begin() + frames, out3.l.begin()));
+            ASSERT_TRUE(std::equal(out2.r.begin(), out2.r.begin() + frames, out3.r.begin()));
 
             const ParamValue reading = clampUnit(vst2->getParameter(31));
             const auto reported = eq->outputChanges().lastValue(31);
@@ -162,17 +153,17 @@ TEST(Vst3Audio, LoudnessGoesOutWithinTheNormalisedRange) {
     ASSERT_EQ(eq->start(44100.0, 1000), kResultOk);
     Stereo silence(1000), loud(1000, 0.5f);
     for (int block = 0; block < 3; ++block) {
-        ASSERT_EQ(eq->process(silence.channels, silence.channels, 1000), kResultOk);
+        ASSERT_EQ(eq->process(silence.ptrs(), silence.ptrs(), 1000), kResultOk);
         EXPECT_FALSE(eq->outputChanges().lastValue(31).has_value()) << "silence reads 0, as the host has it";
     }
     EXPECT_EQ(eq->controller()->getParamNormalized(31), 0.0);
     auto changes = Ptr<ParameterChanges>::adopt(new ParameterChanges);
     changes->add(32, 0, 1.0);  // Output +24 dB: a peak of 0.5 becomes 7.9
-    eq->process(loud.channels, loud.channels, 1000, changes.get());
+    eq->process(loud.ptrs(), loud.ptrs(), 1000, changes.get());
     for (int block = 0; block < 4; ++block) {
-        std::fill(loud.left.begin(), loud.left.end(), 0.5f);
-        std::fill(loud.right.begin(), loud.right.end(), 0.5f);
-        eq->process(loud.channels, loud.channels, 1000);
+        std::fill(loud.l.begin(), loud.l.end(), 0.5f);
+        std::fill(loud.r.begin(), loud.r.end(), 0.5f);
+        eq->process(loud.ptrs(), loud.ptrs(), 1000);
     }
     EXPECT_EQ(eq->controller()->getParamNormalized(31), 1.0);
 }
@@ -233,10 +224,10 @@ TEST(Vst3Audio, ACallWithoutUsableBuffersTakesItsChangesAndDoesNoHarm) {
         Stereo in(kFrames), out(kFrames);
         std::vector<float> rendered;
         for (int block = 0; block < 2; ++block) {
-            for (int32 i = 0; i < kFrames; ++i) in.left[i] = in.right[i] = random.signedUnit() * 0.5f;
+            for (int32 i = 0; i < kFrames; ++i) in.l[i] = in.r[i] = random.signedUnit() * 0.5f;
             if (block == 1 && between) between();
-            eq->process(in.channels, out.channels, kFrames, block == 1 && !between ? changes.get() : nullptr);
-            rendered.insert(rendered.end(), out.left.begin(), out.left.end());
+            eq->process(in.ptrs(), out.ptrs(), kFrames, block == 1 && !between ? changes.get() : nullptr);
+            rendered.insert(rendered.end(), out.l.begin(), out.l.end());
         }
         return rendered;
     };
@@ -253,8 +244,8 @@ TEST(Vst3Audio, ACallWithoutUsableBuffersTakesItsChangesAndDoesNoHarm) {
         Stereo odd(kFrames), target(kFrames, 7.0f);
         AudioBusBuffers in{}, out{};
         in.numChannels = out.numChannels = 2;
-        in.channelBuffers32 = odd.channels;
-        out.channelBuffers32 = target.channels;
+        in.channelBuffers32 = odd.ptrs();
+        out.channelBuffers32 = target.ptrs();
         ProcessData data{};
         data.symbolicSampleSize = kSample32;
         data.numSamples = kFrames;
@@ -269,8 +260,8 @@ TEST(Vst3Audio, ACallWithoutUsableBuffersTakesItsChangesAndDoesNoHarm) {
         EXPECT_EQ(eq->controller()->getParamNormalized(6), 0.8f);
         EXPECT_EQ(eq->controller()->getParamNormalized(33), 0.0);
         const float left = c.outputs == OddCall::silenced ? 0.0f : 7.0f;
-        EXPECT_TRUE(std::all_of(target.left.begin(), target.left.end(), [&](float v) { return v == left; }));
-        EXPECT_TRUE(std::all_of(target.right.begin(), target.right.end(), [&](float v) { return v == left; }));
+        EXPECT_TRUE(std::all_of(target.l.begin(), target.l.end(), [&](float v) { return v == left; }));
+        EXPECT_TRUE(std::all_of(target.r.begin(), target.r.end(), [&](float v) { return v == left; }));
         if (c.outputs == OddCall::silenced) {
             EXPECT_EQ(out.silenceFlags, 3u);
         }

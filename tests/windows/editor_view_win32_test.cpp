@@ -13,6 +13,7 @@
 #include "editor/EqualizerEditor.h"
 #include "plugin/EqualizerPlugin.h"
 #include "shell/ParameterTable.h"
+#include "tests/support/Win32HostWindow.h"
 #include "tests/vst3host/Ptr.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/ModuleHandle.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using namespace vst3;
+using testsupport::capturePixels;
+using testsupport::pumpMessages;
+using testsupport::pumpUntil;
 using vst3host::Ptr;
 
 constexpr int kWidth = 629;
@@ -43,78 +47,12 @@ VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
     return 0;
 }
 
-LRESULT CALLBACK hostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The host's message loop for about `milliseconds`, and nothing else.
-void pumpMessages(int milliseconds = 200) {
-    for (int waited = 0; waited < milliseconds; waited += 10) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 200 && !done(); ++round) pumpMessages(10);
-    return done();
-}
-
-HWND createHostWindow() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = hostProcedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"XavoVst3TestHost";
-    RegisterClassW(&wc);  // fails harmlessly once registered
-    RECT frame{0, 0, kWidth, kHeight};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowExW(0, L"XavoVst3TestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    pumpMessages(50);
-    return window;
-}
-
-// What `window` shows in `area`, read back through GDI as 0x00RRGGBB words.
-std::vector<uint32_t> capture(HWND window, const RECT& area) {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    std::vector<uint32_t> pixels;
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section) {
-        HGDIOBJ previous = SelectObject(memory, section);
-        if (BitBlt(memory, 0, 0, width, height, source, area.left, area.top, SRCCOPY)) {
-            GdiFlush();
-            const auto* words = static_cast<const uint32_t*>(bits);
-            pixels.assign(words, words + static_cast<size_t>(width) * height);
-            for (uint32_t& p : pixels) p &= 0xffffffu;
-        }
-        SelectObject(memory, previous);
-        DeleteObject(section);
-    }
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return pixels;
-}
-
 class EditorViewInHwnd : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         platform::setModuleHandle(GetModuleHandleW(nullptr));
-        sharedHost = createHostWindow();
+        sharedHost = testsupport::createHostWindow(kWidth, kHeight);
+        pumpMessages(50);
     }
     static void TearDownTestSuite() {
         if (sharedHost) DestroyWindow(sharedHost);
@@ -137,7 +75,7 @@ protected:
     HWND child() const { return GetWindow(sharedHost, GW_CHILD); }
     // The window against the editor's frame buffer in `area`.
     int differingPixels(const RECT& area) {
-        const std::vector<uint32_t> shown = capture(child(), area);
+        const std::vector<uint32_t> shown = capturePixels(child(), area);
         if (shown.empty() || !ui()->getFrame()) return -1;
         int differing = 0;
         const int width = area.right - area.left;
@@ -168,15 +106,15 @@ TEST_F(EditorViewInHwnd, TheHostsMessageLoopAloneDrawsTheEditorAndEveryChange) {
     ASSERT_TRUE(pumpUntil([&] { return ui()->getFrame()->getRedrawPass() > 0; })) << "the editor's timer idled it";
     ASSERT_TRUE(pumpUntil([&] { return differingPixels(kWhole) == 0; }));
     // Not a black window matching a black buffer: the background is drawn.
-    const std::vector<uint32_t> all = capture(child(), kWhole);
+    const std::vector<uint32_t> all = capturePixels(child(), kWhole);
     int black = 0;
     for (uint32_t p : all) black += p == 0;
     EXPECT_LT(black, static_cast<int>(all.size()) / 2);
 
     const RECT gainKnob1{77, 19, 119, 55};
-    const std::vector<uint32_t> before = capture(child(), gainKnob1);
+    const std::vector<uint32_t> before = capturePixels(child(), gainKnob1);
     effect->setParameter(shell::gainIndex(1), 1.0f);
-    ASSERT_TRUE(pumpUntil([&] { return capture(child(), gainKnob1) != before; }));
+    ASSERT_TRUE(pumpUntil([&] { return capturePixels(child(), gainKnob1) != before; }));
     EXPECT_TRUE(pumpUntil([&] { return differingPixels(gainKnob1) == 0; }));
 }
 

@@ -11,67 +11,8 @@
 #include <vector>
 
 #include "host/HostLibrary.h"
+#include "tests/support/Win32HostWindow.h"
 #include "tests/windows/EditorState.h"
-
-namespace {
-
-LRESULT CALLBACK hostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void pumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-HWND createHostWindow(int width, int height) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = hostProcedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"XavoTestHost";
-    RegisterClassW(&wc);
-    RECT frame{0, 0, width, height};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowExW(0, L"XavoTestHost", L"XAVO", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-bool capture(HWND window, int width, int height, std::vector<unsigned char>& rgb) {
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = section != nullptr;
-    if (ok) {
-        HGDIOBJ previous = SelectObject(memory, section);
-        ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
-        GdiFlush();
-        const auto* words = static_cast<const uint32_t*>(bits);
-        for (int i = 0; ok && i < width * height; ++i) {
-            rgb.push_back(static_cast<unsigned char>(words[i] >> 16));
-            rgb.push_back(static_cast<unsigned char>(words[i] >> 8));
-            rgb.push_back(static_cast<unsigned char>(words[i]));
-        }
-        SelectObject(memory, previous);
-        DeleteObject(section);
-    }
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -94,18 +35,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HWND host = createHostWindow(width, height);
-    pumpMessages();
+    HWND host = testsupport::createHostWindow(width, height);
+    testsupport::dispatchQueuedMessages();
     if (!host || !plugin->editorOpen(host)) {
         std::fprintf(stderr, "xavo_editor_window: the editor did not open in the host's window\n");
         return 1;
     }
     for (int i = 0; i < wintest::kEditorIdles; ++i) {
-        pumpMessages();
+        testsupport::dispatchQueuedMessages();
         plugin->editorIdle();
         Sleep(10);
     }
-    pumpMessages();
+    testsupport::dispatchQueuedMessages();
 
     int status = 1;
     HWND editor = GetWindow(host, GW_CHILD);
@@ -116,9 +57,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xavo_editor_window: the editor's window is %ld x %ld, not %d x %d\n", client.right,
                      client.bottom, width, height);
     } else {
+        const std::vector<uint32_t> shown = testsupport::capturePixels(editor, RECT{0, 0, width, height});
         std::vector<unsigned char> rgb;
+        for (uint32_t p : shown) {
+            rgb.push_back(static_cast<unsigned char>(p >> 16));
+            rgb.push_back(static_cast<unsigned char>(p >> 8));
+            rgb.push_back(static_cast<unsigned char>(p));
+        }
         std::FILE* out = nullptr;
-        if (!capture(editor, width, height, rgb)) {
+        if (shown.empty()) {
             std::fprintf(stderr, "xavo_editor_window: cannot read the window back\n");
         } else if (!(out = std::fopen(argv[2], "wb")) || std::fwrite(rgb.data(), 1, rgb.size(), out) != rgb.size() ||
                    std::fclose(out) != 0) {
@@ -129,7 +76,7 @@ int main(int argc, char** argv) {
         }
     }
     plugin->editorClose();
-    pumpMessages();
+    testsupport::dispatchQueuedMessages();
     if (IsWindow(editor)) {
         std::fprintf(stderr, "xavo_editor_window: the editor's window outlived effEditClose\n");
         status = 1;

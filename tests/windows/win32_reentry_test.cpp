@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/EffectHost.h"
+#include "tests/support/Win32HostWindow.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CFrame.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr int kWidth = 120;
 constexpr int kHeight = 80;
 constexpr VstInt32 kTag = 3;
+// How long the host's loop runs after each step: wine maps and delivers
+// meanwhile.
+constexpr int kSettle = 100;
+
+using testsupport::pumpMessages;
 
 // An effect whose host records the calls and may call back in.
 class CallingBackEffect : public AudioEffect {
@@ -71,37 +77,16 @@ public:
     }
 };
 
-LRESULT CALLBACK hostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void pumpMessages() {
-    MSG msg;
-    for (int round = 0; round < 10; ++round) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
-
 class HostCallsBack : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         platform::setModuleHandle(GetModuleHandleW(nullptr));
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = hostProcedure;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"XavoReentryHost";
-        RegisterClassW(&wc);
-        host = CreateWindowExW(0, L"XavoReentryHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, kWidth + 80,
-                               kHeight + 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        pumpMessages();
+        host = testsupport::createHostWindow(kWidth + 80, kHeight + 80);
+        pumpMessages(kSettle);
     }
     static void TearDownTestSuite() {
         if (host) DestroyWindow(host);
-        pumpMessages();
+        pumpMessages(kSettle);
     }
     void SetUp() override {
         ASSERT_NE(host, nullptr);
@@ -115,7 +100,7 @@ protected:
         effect.host.reenter = nullptr;
         effect.dispatch(effEditClose);
         if (GetCapture()) ReleaseCapture();
-        pumpMessages();
+        pumpMessages(kSettle);
     }
     // A drag of the knob, queued by the window; the idle hands it over.
     void drag() {
@@ -165,7 +150,7 @@ TEST_F(HostCallsBack, ClosingOrReopeningFromAGesturesCallbacksIsSafe) {
         effect.dispatch(effEditIdle);
         EXPECT_EQ(deletedInCallback, deletedBefore) << "the views outlived the callback";
         EXPECT_EQ(Sentinel::deleted, deletedBefore + 1) << "and went when the idle had handed the drag over";
-        pumpMessages();
+        pumpMessages(kSettle);
         effect.dispatch(effEditIdle);
 
         std::vector<VstInt32> edits;

@@ -8,14 +8,21 @@
 
 #include <vector>
 
+#include "tests/support/Win32HostWindow.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/PixelFormat.h"
 #include "toolkit/platform/ModuleInstanceWin32.h"
 
 namespace {
 
+using testsupport::capturePixels;
+using testsupport::pumpMessages;
+
 constexpr int kWidth = 131;  // odd sizes catch stride and row-order slips
 constexpr int kHeight = 77;
+// How long the host's loop runs after each step: wine maps, paints and
+// delivers meanwhile.
+constexpr int kSettle = 200;
 
 // Paints a pattern in which every pixel differs from its neighbours in all
 // three colours, and records the input it receives.
@@ -68,65 +75,16 @@ public:
     std::vector<VstKeyCode> keys;
 };
 
-LRESULT CALLBACK hostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void pumpMessages() {
-    MSG msg;
-    for (int round = 0; round < 20; ++round) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
-
-// What the window shows, read back through GDI as 0x00RRGGBB words.
-std::vector<uint32_t> capture(HWND window) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0xdeadbeef);
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* words = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = words[i] & 0xffffff;
-    SelectObject(memory, previous);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return pixels;
-}
-
-int countMismatches(const std::vector<uint32_t>& shown) {
+// The pixels of what `window` shows that differ from the pattern; -1 when
+// nothing can be read back.
+int countMismatches(HWND window) {
+    const std::vector<uint32_t> shown = capturePixels(window, RECT{0, 0, kWidth, kHeight});
+    if (shown.empty()) return -1;
     int mismatches = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             if (shown[static_cast<size_t>(y) * kWidth + x] != (PatternView::colourAt(x, y) & 0xffffff)) ++mismatches;
     return mismatches;
-}
-
-HWND createHostWindow() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = hostProcedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"XavoTestHost";
-    RegisterClassW(&wc);  // fails harmlessly once registered
-    HWND window = CreateWindowExW(0, L"XavoTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, kWidth + 80,
-                                  kHeight + 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    pumpMessages();
-    return window;
 }
 
 // One host window for the suite (making and mapping windows is slow under
@@ -135,11 +93,12 @@ class Win32WindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         platform::setModuleHandle(GetModuleHandleW(nullptr));
-        sharedHost = createHostWindow();
+        sharedHost = testsupport::createHostWindow(kWidth + 80, kHeight + 80);
+        pumpMessages(kSettle);
     }
     static void TearDownTestSuite() {
         if (sharedHost) DestroyWindow(sharedHost);
-        pumpMessages();
+        pumpMessages(kSettle);
     }
 
     void SetUp() override {
@@ -150,13 +109,13 @@ protected:
         frame->addView(view);
         frame->setFocusView(view);
         frame->idle();
-        pumpMessages();
+        pumpMessages(kSettle);
     }
 
     void TearDown() override {
         if (frame) frame->forget();
         if (GetCapture()) ReleaseCapture();
-        pumpMessages();
+        pumpMessages(kSettle);
     }
 
     HWND child() const { return reinterpret_cast<HWND>(frame->getNativeWindow()); }
@@ -181,19 +140,19 @@ TEST_F(Win32WindowTest, IsAChildOfTheHostWindowOfTheModulesOwnClass) {
     EXPECT_EQ(client.bottom - client.top, kHeight);
 }
 
-TEST_F(Win32WindowTest, ShowsTheFrameBufferPixelForPixel) { EXPECT_EQ(countMismatches(capture(child())), 0); }
+TEST_F(Win32WindowTest, ShowsTheFrameBufferPixelForPixel) { EXPECT_EQ(countMismatches(child()), 0); }
 
 TEST_F(Win32WindowTest, RepaintsFromTheBufferWhenWindowsAsks) {
     HDC dc = GetDC(child());
     RECT all{0, 0, kWidth, kHeight};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(child(), dc);
-    ASSERT_GT(countMismatches(capture(child())), kWidth * kHeight / 2);
+    ASSERT_GT(countMismatches(child()), kWidth * kHeight / 2);
 
     InvalidateRect(child(), nullptr, TRUE);
     UpdateWindow(child());
-    pumpMessages();
-    EXPECT_EQ(countMismatches(capture(child())), 0);
+    pumpMessages(kSettle);
+    EXPECT_EQ(countMismatches(child()), 0);
 }
 
 TEST_F(Win32WindowTest, ADragKeepsTheMouseUntilTheButtonIsReleased) {
@@ -249,7 +208,7 @@ TEST_F(Win32WindowTest, TwoEditorsShareTheClassUntilTheLastCloses) {
     // The remaining window still paints.
     InvalidateRect(child(), nullptr, TRUE);
     UpdateWindow(child());
-    EXPECT_EQ(countMismatches(capture(child())), 0);
+    EXPECT_EQ(countMismatches(child()), 0);
 }
 
 TEST_F(Win32WindowTest, KeysReachTheFocusView) {
@@ -266,11 +225,11 @@ TEST_F(Win32WindowTest, KeysReachTheFocusView) {
 TEST_F(Win32WindowTest, ItsTimerTicksFromTheHostsMessageLoopUntilStopped) {
     int ticks = 0;
     ASSERT_TRUE(frame->startTimer(10, [&] { ++ticks; }));
-    pumpMessages();
+    pumpMessages(kSettle);
     EXPECT_GE(ticks, 3);
     frame->stopTimer();
     const int stopped = ticks;
-    pumpMessages();
+    pumpMessages(kSettle);
     EXPECT_EQ(ticks, stopped);
 }
 
@@ -282,7 +241,7 @@ TEST_F(Win32WindowTest, ATickMayDeleteTheFrameAndNoneComesAfter) {
         frame->forget();
         frame = nullptr;
     }));
-    pumpMessages();
+    pumpMessages(kSettle);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(IsWindow(window));
 }
@@ -304,7 +263,8 @@ TEST_F(Win32WindowTest, TheWindowAndItsClassGoWithTheFrame) {
 
 TEST(Win32WindowHost, AHostThatDestroysItsWindowFirstLeavesAClosedFrame) {
     platform::setModuleHandle(GetModuleHandleW(nullptr));
-    HWND host = createHostWindow();
+    HWND host = testsupport::createHostWindow(kWidth + 80, kHeight + 80);
+    pumpMessages(kSettle);
     ASSERT_NE(host, nullptr);
     auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host, nullptr);
     ASSERT_TRUE(frame->isOpen());

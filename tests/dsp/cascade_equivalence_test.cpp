@@ -48,14 +48,8 @@ float sampleOf(Signal s, Random& rng) {
             return rng.uniform(-1.0f, 1.0f) * FLT_MAX;
         case Signal::specials: {
             // Mostly noise, with values that overflow or poison the histories.
-            static const float kSpecials[] = {std::numeric_limits<float>::quiet_NaN(),
-                                              std::numeric_limits<float>::infinity(),
-                                              -std::numeric_limits<float>::infinity(),
-                                              FLT_MAX,
-                                              -FLT_MAX,
-                                              1e-45f,
-                                              -0.0f};
-            if (rng.chance(0.003)) return kSpecials[rng.uniformInt(0, 6)];
+            float sample;
+            if (rng.hostileSample(sample)) return sample;
             return rng.uniform(-1.0f, 1.0f);
         }
         case Signal::count:

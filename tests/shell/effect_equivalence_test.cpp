@@ -2,10 +2,8 @@
 // cascade loop, bit for bit: outputs, the cascade state, the publication count
 // and the published Loudness, through parameter changes, band switches,
 // publications (each recomputing the design), resume and sample-rate changes.
-#include <cfloat>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,14 +26,8 @@ using testsupport::Random;
 // Noise in -1..1; with specials, now and then a value that overflows or
 // poisons the histories.
 float sampleOf(Random& rng, bool specials) {
-    static const float kSpecials[] = {std::numeric_limits<float>::quiet_NaN(),
-                                      std::numeric_limits<float>::infinity(),
-                                      -std::numeric_limits<float>::infinity(),
-                                      FLT_MAX,
-                                      -FLT_MAX,
-                                      1e-45f,
-                                      -0.0f};
-    if (specials && rng.chance(0.003)) return kSpecials[rng.uniformInt(0, 6)];
+    float sample;
+    if (specials && rng.hostileSample(sample)) return sample;
     return rng.uniform(-1.0f, 1.0f);
 }
 

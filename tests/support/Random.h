@@ -10,8 +10,10 @@
 // very numbers they were written with.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -44,6 +46,22 @@ public:
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
     int uniformInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
     bool chance(double p) { return std::bernoulli_distribution(p)(engine); }
+
+    // Now and then (three draws in a thousand) a sample that overflows or
+    // poisons a filter's histories: NaN, an infinity, the largest finite
+    // values, the smallest subnormal or -0, written to `sample`.
+    bool hostileSample(float& sample) {
+        static const float kHostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         FLT_MAX,
+                                         -FLT_MAX,
+                                         1e-45f,
+                                         -0.0f};
+        if (!chance(0.003)) return false;
+        sample = kHostile[uniformInt(0, 6)];
+        return true;
+    }
 
 private:
     Engine engine;

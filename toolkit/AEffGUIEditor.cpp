@@ -87,8 +87,12 @@ void AEffGUIEditor::endEdit(VstInt32 index) {
 int AEffGUIEditor::getEventDescriptor() const { return frame ? frame->getEventDescriptor() : -1; }
 
 bool AEffGUIEditor::startIdleTimer(uint32_t milliseconds) {
-    // The derived editor's idle, as the host's effEditIdle would call it.
-    return frame && frame->startTimer(milliseconds, [this] { idle(); });
+    // The derived editor's idle, as the host's effEditIdle would call it: an
+    // effClose from inside it (a host answering a gesture) waits for its end.
+    return frame && frame->startTimer(milliseconds, [this] {
+        AudioEffect::EditorCall call(effect);
+        idle();
+    });
 }
 
 void AEffGUIEditor::stopIdleTimer() {

@@ -213,15 +213,22 @@ VstIntPtr AudioEffect::dispatchEditor(VstInt32 opcode, VstInt32 index, VstIntPtr
     }
 }
 
+AudioEffect::EditorCall::EditorCall(AudioEffect* theEffect) : effect(theEffect) {
+    if (effect) effect->editorCalls.fetch_add(1, std::memory_order_acq_rel);
+}
+
+AudioEffect::EditorCall::~EditorCall() {
+    // The last editor call of a close that came from inside one.
+    if (effect && effect->editorCalls.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+        effect->closed.load(std::memory_order_acquire))
+        delete effect;
+}
+
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     if (closed.load(std::memory_order_acquire)) return 0;
     if (isEditorOpcode(opcode)) {
-        editorCalls.fetch_add(1, std::memory_order_acq_rel);
-        const VstIntPtr answer = dispatchEditor(opcode, index, value, ptr, opt);
-        // The last editor call of a close that came from inside one.
-        if (editorCalls.fetch_sub(1, std::memory_order_acq_rel) == 1 && closed.load(std::memory_order_acquire))
-            delete this;
-        return answer;
+        EditorCall call(this);
+        return dispatchEditor(opcode, index, value, ptr, opt);
     }
 
     switch (opcode) {

@@ -55,6 +55,22 @@ public:
     // Either way the host hears nothing from the effect after effClose.
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
+    // A way into the editor that does not pass the dispatcher (the editor's
+    // own timer, a view of another plug-in interface) is an editor call for
+    // as long as one of these lives: an effClose that comes from inside it
+    // is finished when the outermost call ends. Nothing may use the effect
+    // or its editor once that one is destroyed.
+    class EditorCall {
+    public:
+        explicit EditorCall(AudioEffect* effect);  // null: nothing is held
+        ~EditorCall();
+        EditorCall(const EditorCall&) = delete;
+        EditorCall& operator=(const EditorCall&) = delete;
+
+    private:
+        AudioEffect* effect;
+    };
+
     virtual void open() {}
     virtual void close() {}
     virtual void suspend() {}

@@ -146,12 +146,18 @@ tresult VST3_CALL EditorView::attached(void* parent, FIDString type) {
             return kResultFalse;
         }
     }
-    if (!editor->open(parent)) {
+    bool opened;
+    {
+        AudioEffect::EditorCall call(editor->getEffect());
+        opened = editor->open(parent);
+    }
+    if (!opened) {
         if (runLoop) runLoop->release();
         runLoop = nullptr;
         return kResultFalse;
     }
     if (!startIdling(hostRunsTimers)) {
+        AudioEffect::EditorCall call(editor->getEffect());
         editor->close();
         return kResultFalse;
     }
@@ -201,14 +207,22 @@ tresult VST3_CALL EditorView::removed() {
     if (!attachedToHost) return kResultFalse;
     attachedToHost = false;
     stopIdling();
-    if (editor) editor->close();
+    // Closing ends a gesture for the host, which may let the component go.
+    if (editor) {
+        AudioEffect::EditorCall call(editor->getEffect());
+        editor->close();
+    }
     return kResultOk;
 }
 
 void EditorView::idleEditor() {
-    // The host may remove or release the view from inside the editor's calls.
+    // The host may remove or release the view from inside the editor's
+    // calls, or let the component go, and the effect with it.
     addRef();
-    if (attachedToHost && editor) editor->idle();
+    if (attachedToHost && editor) {
+        AudioEffect::EditorCall call(editor->getEffect());
+        editor->idle();
+    }
     release();
 }
 
@@ -220,6 +234,7 @@ void EditorView::forgetEditor() {
 
 tresult VST3_CALL EditorView::onWheel(float distance) {
     if (!attachedToHost || guiEditor == nullptr) return kResultFalse;
+    AudioEffect::EditorCall call(guiEditor->getEffect());
     return guiEditor->onWheel(distance) ? kResultTrue : kResultFalse;
 }
 
@@ -235,6 +250,7 @@ tresult EditorView::handKey(char16 key, int16 keyCode, int16 modifiers, bool dow
     if (!attachedToHost || editor == nullptr) return kResultFalse;
     VstKeyCode code = editorKey(key, keyCode, modifiers);
     if (code.character == 0 && code.virt == 0) return kResultFalse;  // a key the editor has no name for
+    AudioEffect::EditorCall call(editor->getEffect());
     return (down ? editor->onKeyDown(code) : editor->onKeyUp(code)) ? kResultTrue : kResultFalse;
 }
 

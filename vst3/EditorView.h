@@ -7,8 +7,9 @@
 // starts no thread.
 //
 // Every call comes on the host's user-interface thread. A host may call back
-// into the view from inside the editor's calls to it (close it, release it):
-// the view stays alive until the call that is running returns.
+// into the view from inside the editor's calls to it (close it, release it),
+// or release the component: the view, and the effect with its editor, stay
+// alive until the call that is running returns.
 #pragma once
 
 #include <atomic>

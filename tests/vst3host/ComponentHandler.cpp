@@ -12,9 +12,23 @@ void ComponentHandler::clear() {
     recorded.clear();
 }
 
-vst3::tresult ComponentHandler::record(const Edit& edit) {
+void ComponentHandler::onEdit(std::function<void(const Edit&)> action) {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back(edit);
+    answer = std::move(action);
+}
+
+vst3::tresult ComponentHandler::record(const Edit& edit) {
+    std::function<void(const Edit&)> action;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        recorded.push_back(edit);
+        action = answer;
+    }
+    if (action) {
+        addRef();
+        action(edit);
+        release();  // may be the last reference
+    }
     return vst3::kResultOk;
 }
 

@@ -1,7 +1,9 @@
 // The host's handler for an edit controller: it records every begin,
-// perform and end edit and every restart request, in order, from any thread.
+// perform and end edit and every restart request, in order, from any thread;
+// and, like a host that acts on what it hears, may answer each with an action.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -35,12 +37,17 @@ public:
 
     std::vector<Edit> edits() const;
     void clear();
+    // Runs `action` after each edit is recorded, outside the lock and with
+    // the handler held, so that it may let the plug-in go (and the plug-in
+    // this handler); none when empty.
+    void onEdit(std::function<void(const Edit&)> action);
 
 private:
     vst3::tresult record(const Edit& edit);
 
     mutable std::mutex mutex;
     std::vector<Edit> recorded;
+    std::function<void(const Edit&)> answer;
 };
 
 }  // namespace vst3host

@@ -121,4 +121,39 @@ TEST_P(BundleViewEnding, TakesTheWindowAway) {
 INSTANTIATE_TEST_SUITE_P(Ways, BundleViewEnding, testing::ValuesIn(kViewEndings),
                          [](const testing::TestParamInfo<ViewEnding>& info) { return nameOf(info.param); });
 
+// A host may let the plug-in go from inside its handler, at any edit of a
+// drag that the editor's own timer hands to the knob: the window goes,
+// nothing in use is freed under the tick, and the rest of the drag reaches
+// nobody.
+class BundleViewLetGo : public BundleViewInHwnd, public testing::WithParamInterface<Edit::Kind> {};
+
+TEST_P(BundleViewLetGo, FreesNothingInUseAndTakesTheWindowAway) {
+    const HWND window = child();
+    ASSERT_TRUE(pumpUntil([&] { return drawn(kFreq4Knob); }));
+    Equalizer& plugin = eq;
+    std::vector<Edit::Kind> heard;
+    eq->handler().onEdit([&](const Edit& edit) {
+        if (!plugin.instance) ADD_FAILURE() << "an edit after the plug-in went";
+        heard.push_back(edit.kind);
+        if (edit.kind == GetParam()) plugin.instance.reset();
+    });
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(228, 87));
+    for (int step = 1; step <= 4; ++step)
+        SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(228, 87 - 10 * step));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(228, 47));
+    ASSERT_TRUE(pumpUntil([&] { return !eq.instance; }));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(child(), nullptr);
+    pumpMessages(100);  // a timer left running would idle an editor that is gone
+    EXPECT_EQ(heard.back(), GetParam()) << "nothing after the plug-in went";
+    EXPECT_EQ(view->attached(host, kPlatformTypeHWND), kResultFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BundleViewLetGo, testing::Values(Edit::begin, Edit::perform, Edit::end),
+                         [](const testing::TestParamInfo<Edit::Kind>& info) {
+                             return std::string(info.param == Edit::begin     ? "AtTheBeginEdit"
+                                                : info.param == Edit::perform ? "AtTheFirstPerform"
+                                                                              : "AtTheEndEdit");
+                         });
+
 }  // namespace

@@ -156,4 +156,49 @@ TEST_P(BundleViewEnding, LeavesNoTimerNoHandlerAndNoWindow) {
 INSTANTIATE_TEST_SUITE_P(Ways, BundleViewEnding, testing::ValuesIn(kViewEndings),
                          [](const testing::TestParamInfo<ViewEnding>& info) { return nameOf(info.param); });
 
+// A host may let the plug-in go from inside its handler while the editor's
+// call from the run loop is under way: at any edit of a drag, or at the end
+// edit that removing the view mid-drag sends. The editor's window goes,
+// nothing in use is freed under that call, and the rest of the drag reaches
+// nobody.
+struct LetGo {
+    const char* name;
+    Edit::Kind at;              // the edit the host lets the plug-in go at
+    bool removesViewAtPerform;  // the host first removes the view, mid-drag
+};
+
+void PrintTo(const LetGo& c, std::ostream* os) { *os << c.name; }
+
+class BundleViewLetGo : public BundleViewInX11, public testing::WithParamInterface<LetGo> {};
+
+TEST_P(BundleViewLetGo, FreesNothingInUseAndLeavesNothingBehind) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    Equalizer& plugin = eq;
+    IPlugView* shown = view.get();
+    std::vector<Edit::Kind> heard;
+    bool removed = false;
+    eq->handler().onEdit([&](const Edit& edit) {
+        if (!plugin.instance) ADD_FAILURE() << "an edit after the plug-in went";
+        heard.push_back(edit.kind);
+        if (GetParam().removesViewAtPerform && edit.kind == Edit::perform && !removed) {
+            removed = true;
+            EXPECT_EQ(shown->removed(), kResultOk);
+        }
+        if (edit.kind == GetParam().at) plugin.instance.reset();
+    });
+    dragFreq4();
+    ASSERT_TRUE(runUntil([&] { return !eq.instance && host.children().empty(); }));
+    EXPECT_EQ(heard.back(), GetParam().at) << "nothing after the plug-in went";
+    expectNothingRegistered();
+    EXPECT_EQ(framesLoop->advance(1000), 0);
+    EXPECT_EQ(view->attached(host.parentHandle(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, BundleViewLetGo,
+                         testing::Values(LetGo{"AtTheBeginEdit", Edit::begin, false},
+                                         LetGo{"AtTheFirstPerform", Edit::perform, false},
+                                         LetGo{"AtTheEndEdit", Edit::end, false},
+                                         LetGo{"AtTheEndEditOfARemovedView", Edit::end, true}),
+                         [](const testing::TestParamInfo<LetGo>& info) { return std::string(info.param.name); });
+
 }  // namespace

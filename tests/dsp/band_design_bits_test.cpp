@@ -172,9 +172,9 @@ TEST_P(BandDesignBits, TheModelGivesTheTable) {
     EXPECT_TRUE(model == k.expected) << "model gives " << describe(model) << ", expected " << describe(k.expected);
 }
 
-std::string caseName(const ::testing::TestParamInfo<DesignCase>& info) {
+std::string caseName(const ::testing::TestParamInfo<DesignCase>& tested) {
     static const char* const kShapes[] = {"LowShelf", "Peak", "HighShelf"};
-    return kShapes[static_cast<int>(shapeOf(info.param.band))] + std::to_string(info.index);
+    return kShapes[static_cast<int>(shapeOf(tested.param.band))] + std::to_string(tested.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BandDesignBits, ::testing::ValuesIn(kDesigns), caseName);

@@ -372,8 +372,8 @@ TEST_P(CascadeEquivalence, OutputsThatOverflowWithTheGainStayOutOfTheMeter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CascadeEquivalence, ::testing::ValuesIn(builtKernels()),
-                         [](const ::testing::TestParamInfo<Candidate>& info) {
-                             return std::string(info.param.kernel->name);
+                         [](const ::testing::TestParamInfo<Candidate>& tested) {
+                             return std::string(tested.param.kernel->name);
                          });
 
 // Asked of the compiler and its runtime rather than of the kernels, so that a

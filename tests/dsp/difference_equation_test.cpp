@@ -197,6 +197,6 @@ TEST_P(DifferenceEquation, ASineComesOutScaledByTheMagnitudeOfTheResponse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, DifferenceEquation, ::testing::ValuesIn(kLoops),
-                         [](const ::testing::TestParamInfo<Loop>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Loop>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

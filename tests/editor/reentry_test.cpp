@@ -104,18 +104,18 @@ TEST_P(HostCallsBack, DuringAKeyGestureWhateverItCloses) {
     EXPECT_EQ(ui->knobFor(index)->getValue(), plugin->getParameter(index));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editor, HostCallsBack,
-                         ::testing::Values(Reentry{"CloseEditorInBeginEdit", audioMasterBeginEdit, Action::closeEditor},
-                                           Reentry{"CloseEditorInAutomate", audioMasterAutomate, Action::closeEditor},
-                                           Reentry{"CloseEditorInEndEdit", audioMasterEndEdit, Action::closeEditor},
-                                           Reentry{"ReopenEditorInBeginEdit", audioMasterBeginEdit,
-                                                   Action::reopenEditor},
-                                           Reentry{"ReopenEditorInAutomate", audioMasterAutomate, Action::reopenEditor},
-                                           Reentry{"ReopenEditorInEndEdit", audioMasterEndEdit, Action::reopenEditor},
-                                           Reentry{"CloseEffectInBeginEdit", audioMasterBeginEdit, Action::closeEffect},
-                                           Reentry{"CloseEffectInAutomate", audioMasterAutomate, Action::closeEffect},
-                                           Reentry{"CloseEffectInEndEdit", audioMasterEndEdit, Action::closeEffect}),
-                         [](const ::testing::TestParamInfo<Reentry>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Editor, HostCallsBack,
+    ::testing::Values(Reentry{"CloseEditorInBeginEdit", audioMasterBeginEdit, Action::closeEditor},
+                      Reentry{"CloseEditorInAutomate", audioMasterAutomate, Action::closeEditor},
+                      Reentry{"CloseEditorInEndEdit", audioMasterEndEdit, Action::closeEditor},
+                      Reentry{"ReopenEditorInBeginEdit", audioMasterBeginEdit, Action::reopenEditor},
+                      Reentry{"ReopenEditorInAutomate", audioMasterAutomate, Action::reopenEditor},
+                      Reentry{"ReopenEditorInEndEdit", audioMasterEndEdit, Action::reopenEditor},
+                      Reentry{"CloseEffectInBeginEdit", audioMasterBeginEdit, Action::closeEffect},
+                      Reentry{"CloseEffectInAutomate", audioMasterAutomate, Action::closeEffect},
+                      Reentry{"CloseEffectInEndEdit", audioMasterEndEdit, Action::closeEffect}),
+    [](const ::testing::TestParamInfo<Reentry>& tested) { return std::string(tested.param.name); });
 
 // The classic answer to audioMasterIdle is an idle call: during a drag the
 // editor asks once per idle and the idle it gets back does nothing.

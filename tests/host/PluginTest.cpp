@@ -34,9 +34,9 @@ TEST_P(PluginLoadFailure, ReturnsNullWithOneLineErrorNamingTheFile) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
-std::string failureName(const testing::TestParamInfo<LoadFailure>& info) {
+std::string failureName(const testing::TestParamInfo<LoadFailure>& tested) {
     std::string name;
-    for (const char* c = info.param.file; *c != '\0' && *c != '.'; ++c)
+    for (const char* c = tested.param.file; *c != '\0' && *c != '.'; ++c)
         if (*c != '-') name += *c;
     return name;
 }

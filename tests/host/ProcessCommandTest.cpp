@@ -316,8 +316,8 @@ TEST_P(InterruptedProcess, LeavesNoPartialOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedProcess, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
+                         [](const testing::TestParamInfo<int>& tested) {
+                             return tested.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
                          });
 
 }  // namespace

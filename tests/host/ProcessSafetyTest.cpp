@@ -306,6 +306,8 @@ const SafetyCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessSafety, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SafetyCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SafetyCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 }  // namespace

@@ -150,7 +150,9 @@ const ErrorCase kErrors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolError, testing::ValuesIn(kErrors),
-                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ErrorCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(ToolFailure, LeavesAnExistingOutputUntouched) {
     std::string folder = makeFolder();

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostCallsBackDuringADrag,
                                            Reentry{"CloseEffectInBeginEdit", audioMasterBeginEdit, Action::closeEffect},
                                            Reentry{"CloseEffectInAutomate", audioMasterAutomate, Action::closeEffect},
                                            Reentry{"CloseEffectInEndEdit", audioMasterEndEdit, Action::closeEffect}),
-                         [](const ::testing::TestParamInfo<Reentry>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Reentry>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // The classic answer to audioMasterIdle: an idle. The editor asks once per
 // idle of the host's during the drag; the idle it gets back does nothing.

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Hosts, AudioThread,
                          ::testing::Values(Scenario{"Alone", false, false}, Scenario{"WithAutomation", true, false},
                                            Scenario{"WithEditorOpen", false, true},
                                            Scenario{"WithAutomationAndEditorOpen", true, true}),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // --- system calls ----------------------------------------------------------
 // In a child process the processing thread runs under the trap of

@@ -67,46 +67,46 @@ TEST_P(SetUpOrder, GivesTheSameAudioAsTheUsualOrder) {
     EXPECT_TRUE(out == reliability::processInBlocks(*reference, in, 512));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, SetUpOrder,
-                         ::testing::Values(SetupOrder{"RateAndBlockBeforeOpen",
-                                                      [](host::Plugin& p) {
-                                                          p.setSampleRate(48000.0f);
-                                                          p.setBlockSize(64);
-                                                          p.open();
-                                                          applySetting(p);
-                                                          p.resume();
-                                                      },
-                                                      48000.0f},
-                                           SetupOrder{"ParametersBeforeOpenRateAfterIt",
-                                                      [](host::Plugin& p) {
-                                                          applySetting(p);
-                                                          p.open();
-                                                          p.setBlockSize(4096);
-                                                          p.setSampleRate(48000.0f);
-                                                          p.resume();
-                                                      },
-                                                      48000.0f},
-                                           SetupOrder{"RateNeverSet",
-                                                      [](host::Plugin& p) {
-                                                          p.open();
-                                                          applySetting(p);
-                                                          p.resume();
-                                                      },
-                                                      44100.0f},
-                                           SetupOrder{"NeitherOpenNorResume", [](host::Plugin& p) { applySetting(p); },
-                                                      44100.0f},
-                                           SetupOrder{"RateChangedWhileSuspended",
-                                                      [](host::Plugin& p) {
-                                                          p.setSampleRate(96000.0f);
-                                                          p.open();
-                                                          applySetting(p);
-                                                          p.resume();
-                                                          p.suspend();
-                                                          p.setSampleRate(48000.0f);
-                                                          p.resume();
-                                                      },
-                                                      48000.0f}),
-                         [](const ::testing::TestParamInfo<SetupOrder>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, SetUpOrder,
+    ::testing::Values(SetupOrder{"RateAndBlockBeforeOpen",
+                                 [](host::Plugin& p) {
+                                     p.setSampleRate(48000.0f);
+                                     p.setBlockSize(64);
+                                     p.open();
+                                     applySetting(p);
+                                     p.resume();
+                                 },
+                                 48000.0f},
+                      SetupOrder{"ParametersBeforeOpenRateAfterIt",
+                                 [](host::Plugin& p) {
+                                     applySetting(p);
+                                     p.open();
+                                     p.setBlockSize(4096);
+                                     p.setSampleRate(48000.0f);
+                                     p.resume();
+                                 },
+                                 48000.0f},
+                      SetupOrder{"RateNeverSet",
+                                 [](host::Plugin& p) {
+                                     p.open();
+                                     applySetting(p);
+                                     p.resume();
+                                 },
+                                 44100.0f},
+                      SetupOrder{"NeitherOpenNorResume", [](host::Plugin& p) { applySetting(p); }, 44100.0f},
+                      SetupOrder{"RateChangedWhileSuspended",
+                                 [](host::Plugin& p) {
+                                     p.setSampleRate(96000.0f);
+                                     p.open();
+                                     applySetting(p);
+                                     p.resume();
+                                     p.suspend();
+                                     p.setSampleRate(48000.0f);
+                                     p.resume();
+                                 },
+                                 48000.0f}),
+    [](const ::testing::TestParamInfo<SetupOrder>& tested) { return std::string(tested.param.name); });
 
 // A rate set while running reaches the filters by the next resume at the
 // latest; until then the audio stays finite.

@@ -65,9 +65,9 @@ TEST_P(SampleRateBurst, TenSecondsOfFullScaleNoiseStayFinite) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, SampleRateBurst,
                          ::testing::Combine(::testing::ValuesIn(kRates), ::testing::ValuesIn(kExtremes)),
-                         [](const ::testing::TestParamInfo<std::tuple<float, Extreme>>& info) {
-                             return std::to_string(static_cast<int>(std::get<0>(info.param))) + "Hz" +
-                                    std::get<1>(info.param).name;
+                         [](const ::testing::TestParamInfo<std::tuple<float, Extreme>>& tested) {
+                             return std::to_string(static_cast<int>(std::get<0>(tested.param))) + "Hz" +
+                                    std::get<1>(tested.param).name;
                          });
 
 }  // namespace

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     f.onMouseUp(kOnKnob, kControl);
                 },
                 0.5f}),
-    [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Gesture>& tested) { return std::string(tested.param.name); });
 
 TEST(CAnimKnob, ShiftPressedMidDragContinuesFromTheCurrentValue) {
     RecordingEffect effect;

@@ -118,7 +118,7 @@ std::vector<Reentry> reentries() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkit, ClosedFromACallback, testing::ValuesIn(reentries()),
-                         [](const testing::TestParamInfo<Reentry>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Reentry>& tested) { return std::string(tested.param.name); });
 
 // A host answering audioMasterIdle with effEditIdle while a drag is under way:
 // one audioMasterIdle per idle, the idle it gets back does nothing.

@@ -84,7 +84,7 @@ TEST_P(EditorViewSizes, TakesOnlyItsOwnSizeAndConstrainsEveryOtherToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, EditorViewSizes, testing::ValuesIn(kSizes),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SizeCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(EditorViewAlone, RefusesMissingRectangles) {
     EXPECT_EQ(view->onSize(nullptr), kInvalidArgument);
@@ -117,7 +117,9 @@ TEST_P(EditorViewPlatforms, SupportsThisPlatformsWindowsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EditorViewPlatforms, testing::ValuesIn(kPlatforms),
-                         [](const testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PlatformCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(EditorViewAlone, AnswersFUnknownAndIPlugViewWithAReferenceEach) {
     for (const Uid& iid : {FUnknown::iid, IPlugView::iid}) {

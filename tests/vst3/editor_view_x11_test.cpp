@@ -247,7 +247,9 @@ TEST_P(EditorViewRunLoops, TheViewUsesTheHostsRunLoopWhereverItIsOffered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, EditorViewRunLoops, testing::ValuesIn(kLoopSources),
-                         [](const testing::TestParamInfo<LoopSource>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LoopSource>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(EditorViewInX11, ASecondAttachKeepsTheFirstWindow) {
     ASSERT_EQ(attach(), kResultOk);
@@ -346,6 +348,6 @@ INSTANTIATE_TEST_SUITE_P(Hosts, EditorViewReentry,
                                          Reentry{"ReleaseInBeginEdit", audioMasterBeginEdit, true},
                                          Reentry{"ReleaseInAutomate", audioMasterAutomate, true},
                                          Reentry{"ReleaseInEndEdit", audioMasterEndEdit, true}),
-                         [](const testing::TestParamInfo<Reentry>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Reentry>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

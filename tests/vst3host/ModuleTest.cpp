@@ -184,9 +184,9 @@ TEST_P(Vst3ModuleLoadFailure, ReturnsNullWithOneLineNamingThePath) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
-std::string failureName(const testing::TestParamInfo<LoadFailure>& info) {
+std::string failureName(const testing::TestParamInfo<LoadFailure>& tested) {
     std::string name;
-    for (const char* c = info.param.bundle; *c != '\0'; ++c)
+    for (const char* c = tested.param.bundle; *c != '\0'; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 }

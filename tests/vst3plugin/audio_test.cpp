@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "host/HostLibrary.h"
-#include "tests/vst3plugin/Vst3Plugin.h"
 #include "tests/support/Random.h"
 #include "tests/support/Stereo.h"
+#include "tests/vst3plugin/Vst3Plugin.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST_P(Vst3Audio, BitIdenticalToTheVst2ModuleUnderTheSameAutomation) {
 INSTANTIATE_TEST_SUITE_P(Rates, Vst3Audio,
                          testing::Values(Run{"At44100", 44100.0, false}, Run{"At48000InPlace", 48000.0, true},
                                          Run{"At96000", 96000.0, false}),
-                         [](const testing::TestParamInfo<Run>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Run>& tested) { return std::string(tested.param.name); });
 
 // The reading goes out clamped to 0..1: silence (with the effect's tiny
 // offset) reads below 0, a peak above 4 reads 10.

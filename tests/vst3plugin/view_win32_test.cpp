@@ -119,7 +119,7 @@ TEST_P(BundleViewEnding, TakesTheWindowAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BundleViewEnding, testing::ValuesIn(kViewEndings),
-                         [](const testing::TestParamInfo<ViewEnding>& info) { return nameOf(info.param); });
+                         [](const testing::TestParamInfo<ViewEnding>& tested) { return nameOf(tested.param); });
 
 // A host may let the plug-in go from inside its handler, at any edit of a
 // drag that the editor's own timer hands to the knob: the window goes,
@@ -150,10 +150,10 @@ TEST_P(BundleViewLetGo, FreesNothingInUseAndTakesTheWindowAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, BundleViewLetGo, testing::Values(Edit::begin, Edit::perform, Edit::end),
-                         [](const testing::TestParamInfo<Edit::Kind>& info) {
-                             return std::string(info.param == Edit::begin     ? "AtTheBeginEdit"
-                                                : info.param == Edit::perform ? "AtTheFirstPerform"
-                                                                              : "AtTheEndEdit");
+                         [](const testing::TestParamInfo<Edit::Kind>& tested) {
+                             return std::string(tested.param == Edit::begin     ? "AtTheBeginEdit"
+                                                : tested.param == Edit::perform ? "AtTheFirstPerform"
+                                                                                : "AtTheEndEdit");
                          });
 
 }  // namespace

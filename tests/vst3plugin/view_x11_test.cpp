@@ -136,7 +136,9 @@ TEST_P(BundleViewGesture, ADraggedKnobReachesTheHostAndTheProcessorSoundsItsNewV
 
 INSTANTIATE_TEST_SUITE_P(Loops, BundleViewGesture,
                          testing::Values(LoopSource{"TheFramesRunLoop", true}, LoopSource{"TheContextsRunLoop", false}),
-                         [](const testing::TestParamInfo<LoopSource>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LoopSource>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 class BundleViewEnding : public BundleViewInX11, public testing::WithParamInterface<ViewEnding> {};
 
@@ -154,7 +156,7 @@ TEST_P(BundleViewEnding, LeavesNoTimerNoHandlerAndNoWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BundleViewEnding, testing::ValuesIn(kViewEndings),
-                         [](const testing::TestParamInfo<ViewEnding>& info) { return nameOf(info.param); });
+                         [](const testing::TestParamInfo<ViewEnding>& tested) { return nameOf(tested.param); });
 
 // A host may let the plug-in go from inside its handler while the editor's
 // call from the run loop is under way: at any edit of a drag, or at the end
@@ -199,6 +201,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, BundleViewLetGo,
                                          LetGo{"AtTheFirstPerform", Edit::perform, false},
                                          LetGo{"AtTheEndEdit", Edit::end, false},
                                          LetGo{"AtTheEndEditOfARemovedView", Edit::end, true}),
-                         [](const testing::TestParamInfo<LetGo>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LetGo>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -58,7 +58,7 @@ int Sentinel::deleted = 0;
 // go to the host as automation.
 class KnobEditor : public AEffGUIEditor, public CControlListener {
 public:
-    explicit KnobEditor(AudioEffect* effect) : AEffGUIEditor(effect) { rect = ERect{0, 0, kHeight, kWidth}; }
+    explicit KnobEditor(AudioEffect* owner) : AEffGUIEditor(owner) { rect = ERect{0, 0, kHeight, kWidth}; }
     ~KnobEditor() override { close(); }
 
     bool open(void* parent) override {

@@ -1,5 +1,6 @@
 #include "vst3/EditorView.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "toolkit/AEffGUIEditor.h"
@@ -49,6 +50,11 @@ VstKeyCode editorKey(char16 key, int16 keyCode, int16 modifiers) {
     if (modifiers & kControlKey) code.modifier |= MODIFIER_COMMAND;
     return code;
 }
+
+// A host's rectangle may span more than an int32 holds (INT32_MIN to
+// INT32_MAX): its sides are measured in 64 bits.
+int64 widthOf(const ViewRect& rect) { return int64{rect.right} - rect.left; }
+int64 heightOf(const ViewRect& rect) { return int64{rect.bottom} - rect.top; }
 
 }  // namespace
 
@@ -273,7 +279,7 @@ tresult VST3_CALL EditorView::onSize(ViewRect* newSize) {
     if (newSize == nullptr) return kInvalidArgument;
     ViewRect own{};
     if (!editorSize(own)) return kResultFalse;
-    return newSize->width() == own.width() && newSize->height() == own.height() ? kResultOk : kResultFalse;
+    return widthOf(*newSize) == own.width() && heightOf(*newSize) == own.height() ? kResultOk : kResultFalse;
 }
 
 tresult VST3_CALL EditorView::onFocus(TBool) { return kResultOk; }
@@ -291,6 +297,9 @@ tresult VST3_CALL EditorView::checkSizeConstraint(ViewRect* rect) {
     if (rect == nullptr) return kInvalidArgument;
     ViewRect own{};
     if (!editorSize(own)) return kResultFalse;
+    // A corner so far out that the editor's size does not fit after it is no
+    // place for a window.
+    if (rect->left > INT32_MAX - own.width() || rect->top > INT32_MAX - own.height()) return kInvalidArgument;
     rect->right = rect->left + own.width();
     rect->bottom = rect->top + own.height();
     return kResultTrue;

@@ -115,6 +115,7 @@ int32 shownParameterCount() {
 }
 
 bool shownParameterId(int32 index, ParamID& id) {
+    if (index < 0) return false;  // counting a negative index down could overflow
     for (ParamID candidate = 0; candidate < static_cast<ParamID>(shell::kNumParams); ++candidate) {
         if (!isShown(candidate)) continue;
         if (index-- == 0) {

@@ -156,6 +156,25 @@ TEST(Vst3Hostile, NonFiniteAndOutOfRangeValuesStayInTheRange) {
     }
 }
 
+// 64 frames of 0.25 on both channels, processed in place as one stereo bus.
+struct InPlaceBlock {
+    Stereo audio{64, 0.25f};
+    AudioBusBuffers in{}, out{};
+    ProcessData data{};
+
+    InPlaceBlock() {
+        in.numChannels = out.numChannels = 2;
+        in.channelBuffers32 = out.channelBuffers32 = audio.ptrs();
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 64;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+    }
+    InPlaceBlock(const InPlaceBlock&) = delete;
+    InPlaceBlock& operator=(const InPlaceBlock&) = delete;
+};
+
 // A queue or a list of them as a careless host fills it: the counts it
 // gives, the points it serves and how its getPoint answers are its own.
 class HostileQueue final : public IParamValueQueue {
@@ -237,20 +256,11 @@ TEST(Vst3Hostile, QueuesThatLieAreReadAsFarAsTheyServe) {
         HostileChanges changes(queue);
         changes.count = c.listed;
         changes.served = c.served;
-        Stereo audio(64, 0.25f);
-        AudioBusBuffers in{}, out{};
-        in.numChannels = out.numChannels = 2;
-        in.channelBuffers32 = out.channelBuffers32 = audio.ptrs();
-        ProcessData data{};
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = 64;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        data.inputParameterChanges = &changes;
-        EXPECT_EQ(eq->processor()->process(data), kResultOk);
+        InPlaceBlock block;
+        block.data.inputParameterChanges = &changes;
+        EXPECT_EQ(eq->processor()->process(block.data), kResultOk);
         EXPECT_EQ(eq->controller()->getParamNormalized(6), c.reads);
-        EXPECT_TRUE(audio.allFinite());
+        EXPECT_TRUE(block.audio.allFinite());
     }
 }
 
@@ -401,17 +411,8 @@ TEST(Vst3Hostile, LifecycleCallsOutOfOrderHoldNothingAndBreakNothing) {
 
     // Before any setup or activation, a block is processed at the effect's
     // starting rate.
-    Stereo audio(64, 0.25f);
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers32 = out.channelBuffers32 = audio.ptrs();
-    ProcessData data{};
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = 64;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    EXPECT_EQ(processor->process(data), kResultOk);
+    InPlaceBlock block;
+    EXPECT_EQ(processor->process(block.data), kResultOk);
 
     EXPECT_EQ(component->initialize(first.get()), kResultOk);
     EXPECT_EQ(component->initialize(second.get()), kResultOk) << "the controller side's own initialise";
@@ -421,20 +422,20 @@ TEST(Vst3Hostile, LifecycleCallsOutOfOrderHoldNothingAndBreakNothing) {
     EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
     EXPECT_EQ(component->setActive(true), kResultOk);
     EXPECT_EQ(component->setActive(true), kResultOk);
-    EXPECT_EQ(processor->process(data), kResultOk);
+    EXPECT_EQ(processor->process(block.data), kResultOk);
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(first->references(), 1u);
     EXPECT_EQ(handler->references(), 1u);
 
-    EXPECT_EQ(processor->process(data), kResultOk);
+    EXPECT_EQ(processor->process(block.data), kResultOk);
     EXPECT_EQ(controller->setParamNormalized(6, 0.75), kResultOk);
     EXPECT_EQ(controller->getParamNormalized(6), 0.75);
     auto view = Ptr<IPlugView>::adopt(controller->createView(kViewTypeEditor));
     EXPECT_TRUE(view);
     EXPECT_EQ(component->initialize(second.get()), kResultOk);
     EXPECT_EQ(second->references(), 2u) << "a context given after terminate is the one kept";
-    EXPECT_TRUE(audio.allFinite());
+    EXPECT_TRUE(block.audio.allFinite());
     view.reset();
     controller.reset();
     processor.reset();

@@ -158,6 +158,27 @@ TEST_P(BundleViewEnding, LeavesNoTimerNoHandlerAndNoWindow) {
 INSTANTIATE_TEST_SUITE_P(Ways, BundleViewEnding, testing::ValuesIn(kViewEndings),
                          [](const testing::TestParamInfo<ViewEnding>& tested) { return nameOf(tested.param); });
 
+// Many hosts send each performed value straight back to the controller from
+// inside their handler: the drag goes on as one gesture and ends where it
+// would have without the echo.
+TEST_F(BundleViewInX11, AHostThatEchoesEachPerformGetsTheSameGesture) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_EQ(eq->controller()->setParamNormalized(kGain4, 0.8), kResultOk);
+    const double before = eq->controller()->getParamNormalized(kFreq4);
+    IEditController* controller = eq->controller();
+    eq->handler().clear();
+    eq->handler().onEdit([&](const Edit& edit) {
+        if (edit.kind == Edit::perform) {
+            EXPECT_EQ(controller->setParamNormalized(edit.id, edit.value), kResultOk);
+        }
+    });
+    dragFreq4();
+    ASSERT_TRUE(runUntil([&] { return gestureEnded(); }));
+    const double value = expectGesture(eq->handler().edits(), kFreq4, before, 0.2);
+    EXPECT_EQ(eq->controller()->getParamNormalized(kFreq4), value);
+    EXPECT_TRUE(soundsLikeTheVst2Module(*eq.instance, kRate, {{kGain4, 0.8}, {kFreq4, value}}));
+}
+
 // A host may let the plug-in go from inside its handler while the editor's
 // call from the run loop is under way: at any edit of a drag, or at the end
 // edit that removing the view mid-drag sends. The editor's window goes,

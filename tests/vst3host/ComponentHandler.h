@@ -38,8 +38,8 @@ public:
     std::vector<Edit> edits() const;
     void clear();
     // Runs `action` after each edit is recorded, outside the lock and with
-    // the handler held, so that it may let the plug-in go (and the plug-in
-    // this handler); none when empty.
+    // the handler held, so that it may let the plug-in go, and the plug-in
+    // its reference to this handler; none when empty.
     void onEdit(std::function<void(const Edit&)> action);
 
 private:

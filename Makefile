@@ -66,9 +66,9 @@ build: configure
 	@$(call step,Building everything in $(BUILD)/)
 	@$(build_quietly) $(BUILD) -j $(JOBS)
 
-# Only what a user installs: xavo.so, XAVO.vst3 and xavo-host.
+# Only what a user installs: xavo.so, XAVO.vst3, xavo.lv2 and xavo-host.
 product: configure
-	@$(call step,Building xavo.so$(comma) XAVO.vst3 and xavo-host in $(BUILD)/)
+	@$(call step,Building xavo.so$(comma) XAVO.vst3$(comma) xavo.lv2 and xavo-host in $(BUILD)/)
 	@$(build_quietly) $(BUILD) -j $(JOBS) --target product
 
 # $(WIN_BUILD)/xavo.dll for 64-bit Windows hosts, and the tests' Windows programs.

@@ -176,14 +176,14 @@ bool textOfValue(VstInt32 id, double normalised, std::string& text) {
     return true;
 }
 
-bool valueOfText(VstInt32 id, const std::string& text, double& normalised) {
+bool plainOfText(VstInt32 id, const std::string& text, TypedPlain& typed) {
     const ParamRow row = paramRow(id);
     const ScaleRow& scale = scaleOf(id);
     if (row.has(kReadOnly)) return false;  // the plug-in's output: nobody sets it
     if (scale.typed == Typed::words) {
         const std::string word = trimmedLower(text.data(), text.data() + text.size());
         if (word != "on" && word != "off") return false;
-        normalised = word == "on" ? 1.0 : 0.0;
+        typed = {word == "on" ? 1.0 : 0.0, true};
         return true;
     }
     if (scale.typed != Typed::number) return false;
@@ -192,8 +192,15 @@ bool valueOfText(VstInt32 id, const std::string& text, double& normalised) {
     if (!splitNumber(text, number, unit)) return false;
     const double factor = factorOf(row.unit, unit);
     if (factor == 0.0) return false;
-    const double plain = number * factor;
-    normalised = scale.atOrAbove ? firstValueAtOrAbove(id, plain) : scale.value(plain);
+    typed = {number * factor, !unit.empty()};
+    return true;
+}
+
+bool valueOfText(VstInt32 id, const std::string& text, double& normalised) {
+    TypedPlain typed;
+    if (!plainOfText(id, text, typed)) return false;
+    const ScaleRow& scale = scaleOf(id);
+    normalised = scale.atOrAbove ? firstValueAtOrAbove(id, typed.plain) : scale.value(typed.plain);
     return true;
 }
 

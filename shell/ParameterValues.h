@@ -49,6 +49,16 @@ double valueOfPlain(VstInt32 id, double plain);
 // "-4.5 dB", "0.71", "On", "-6.0 dBFS". False for IDs without a text.
 bool textOfValue(VstInt32 id, double normalised, std::string& text);
 
+// What a person typed, read as valueOfText reads it but neither mapped nor
+// clamped: the plain value in the row's unit ("3.5 kHz" is 3500, "On" 1,
+// "+30 dB" 30) and whether a unit or a word was written ("6 dB", "On"), not
+// a number alone ("6"). False where valueOfText is false.
+struct TypedPlain {
+    double plain = 0.0;
+    bool unitWritten = false;
+};
+bool plainOfText(VstInt32 id, const std::string& text, TypedPlain& typed);
+
 // The normalised value of what a person typed, clamped to 0..1: a number,
 // a decimal comma taken as a point and a plus sign allowed, with the row's
 // unit or without it ("-4,5", "+6 dB", "1 kHz", "440 hz"), or On or Off for

@@ -8,24 +8,13 @@ HOST=$BUILD/xavo-host
 MODULE=$BUILD/xavo.so
 OUT=demo
 
-# The normalised value (four decimals) for a setting in real units: the
-# inverses of the parameter mappings (README, "Parameters in real units").
-value() {
-  awk -v unit="$1" -v v="$2" 'BEGIN {
-    if (unit == "Hz") x = log(v / 32) / log(656.25)
-    else if (unit == "Q") x = v < 0.5 ? (v - 0.1) / 0.8 : ((v - 0.1) / 6.4) ^ 0.25
-    else if (unit == "dB") x = v / 40 + 0.5
-    else if (unit == "out-dB") x = v >= 0 ? 0.5 + v / 48 : 0.5 - sqrt(-v / 320)
-    printf "%.4f", x
-  }'
-}
-
 # Band 1 (low shelf) +6 dB at 100 Hz, Q 0.7071 (1/√2); band 5 -5 dB at 400 Hz, Q 1;
 # band 8 +4 dB at 3.5 kHz, Q 1; output -2 dB. The other bands stay at 0 dB.
-SETTING=(--set Gain1="$(value dB 6)" --set Freq1="$(value Hz 100)" --set Width1="$(value Q 0.7071)"
-         --set Gain5="$(value dB -5)" --set Freq5="$(value Hz 400)" --set Width5="$(value Q 1)"
-         --set Gain8="$(value dB 4)" --set Freq8="$(value Hz 3500)" --set Width8="$(value Q 1)"
-         --set Outgain="$(value out-dB -2)")
+# The tool reads XAVO's values in its units (a Q after the letter Q).
+SETTING=(--set Gain1=+6dB --set Freq1=100Hz --set Width1=Q0.7071
+         --set Gain5=-5dB --set Freq5=400Hz --set Width5=Q1
+         --set Gain8=+4dB --set Freq8=3.5kHz --set Width8=Q1
+         --set Outgain=-2dB)
 
 mkdir -p "$OUT"
 echo "== The plug-in, as a host sees it"
@@ -35,7 +24,7 @@ echo "== The demo input: pink noise, then a sine sweep"
 "$HOST" generate-demo "$OUT/input.wav"
 echo
 echo "== Equalising: low shelf +6 dB at 100 Hz (Q 0.707), -5 dB at 400 Hz and +4 dB at 3.5 kHz (Q 1), output -2 dB"
-echo "   as normalised values: ${SETTING[*]}" | sed 's/--set //g'
+echo "   ${SETTING[*]}" | sed 's/--set //g'
 "$HOST" process "$MODULE" "$OUT/input.wav" "$OUT/output.wav" "${SETTING[@]}"
 
 if "$HOST" info "$MODULE" | grep -q effFlagsHasEditor; then

@@ -30,7 +30,8 @@ const char* const kBenchHelp =
     "  --vs OTHER_MODULE     time OTHER_MODULE in the same process, its runs\n"
     "                        interleaved with MODULE's, and print the ratio\n"
     "                        MODULE/OTHER (below 1: MODULE is faster)\n"
-    "  --vs-set NAME=VALUE   a parameter of OTHER_MODULE\n";
+    "  --vs-set NAME=VALUE   a parameter of OTHER_MODULE, as for --set (in units\n"
+    "                        where it is XAVO)\n";
 
 namespace {
 
@@ -109,7 +110,7 @@ int runBench(const Arguments& args) {
         subject.plugin = loadModule(subject.path);
         if (!subject.plugin) return kFailure;
         std::vector<ParameterSetting> settings;
-        if (!resolveSettings(*subject.plugin, settingTexts[s], settings, error))
+        if (!resolveSettings(*subject.plugin, s == 0 ? "set" : "vs-set", settingTexts[s], settings, error))
             return moduleArgumentError("bench", error, subject.path);
         host::TextReply name = subject.plugin->effectName();
         subject.name = subject.path + (name.written ? " (" + name.text + ")" : "");

@@ -104,7 +104,7 @@ int runEditor(const Arguments& args) {
     if (!plugin) return kFailure;
     if ((plugin->effect()->flags & effFlagsHasEditor) == 0) return fail(modulePath + " has no editor");
     std::vector<ParameterSetting> settings;
-    if (!resolveSettings(*plugin, line.all("set"), settings, error))
+    if (!resolveSettings(*plugin, "set", line.all("set"), settings, error))
         return moduleArgumentError("editor", error, modulePath);
 
     startModule(*plugin, kSampleRate, kBlockSize, std::nullopt, settings);

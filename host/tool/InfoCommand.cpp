@@ -5,6 +5,8 @@
 #include "host/tool/CommandLine.h"
 #include "host/tool/Commands.h"
 #include "host/tool/ModuleStart.h"
+#include "host/tool/OwnEffect.h"
+#include "host/tool/OwnParameters.h"
 
 namespace tool {
 
@@ -14,7 +16,10 @@ const char* const kInfoHelp =
     "Loads MODULE, opens it and prints what a host sees: effect name, vendor,\n"
     "product, vendor version, unique ID (four characters and hex), VST version,\n"
     "category, flags, inputs and outputs, initial delay, the programs' names,\n"
-    "and every parameter's index, name, label, display text and value.\n"
+    "and every parameter's index, name, label, display text and value. For\n"
+    "XAVO also each value as its editor shows it (Q for a width, On or Off for\n"
+    "a switch) and the name its VST 3 and LV2 builds give the parameter where\n"
+    "that differs, which --set takes too.\n"
     "Texts the module does not write show as '-'. MODULE is a VST 2 module; a\n"
     "VST 3 bundle (NAME.vst3) is answered with the VST 2 module beside it.\n";
 
@@ -56,11 +61,24 @@ int runInfo(const Arguments& args) {
         std::printf("  %3d  %s\n", program, shown(plugin->getProgramNameIndexed(program)).c_str());
 
     std::printf("Parameters      %d\n", effect.numParams);
-    std::printf("  %5s  %-12s %-8s %-12s %s\n", "index", "name", "label", "display", "value");
+    // XAVO's values in its units too, and the names its other builds give
+    // them; any other module's as it reports them.
+    const bool own = isOwnEffect(*plugin);
+    std::printf("  %5s  %-12s %-8s %-12s %s\n", "index", "name", "label", "display",
+                own ? "value     read-out    also" : "value");
     for (VstInt32 index = 0; index < effect.numParams; ++index) {
-        std::printf("  %5d  %-12s %-8s %-12s %.6f\n", index, shown(plugin->parameterName(index)).c_str(),
+        const float value = plugin->getParameter(index);
+        std::printf("  %5d  %-12s %-8s %-12s %.6f", index, shown(plugin->parameterName(index)).c_str(),
                     shown(plugin->parameterLabel(index)).c_str(), shown(plugin->parameterDisplay(index)).c_str(),
-                    static_cast<double>(plugin->getParameter(index)));
+                    static_cast<double>(value));
+        if (own) {
+            const std::string other = ownOtherName(index);
+            if (other.empty())
+                std::printf("  %s", ownValueText(index, value).c_str());
+            else
+                std::printf("  %-11s %s", ownValueText(index, value).c_str(), other.c_str());
+        }
+        std::printf("\n");
     }
     plugin->close();
     return 0;

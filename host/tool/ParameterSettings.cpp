@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/tool/CommandLine.h"
+#include "host/tool/OwnParameters.h"
+#include "shell/EffectIdentity.h"
 
 namespace tool {
 
@@ -54,58 +56,96 @@ std::string quotedList(const std::vector<std::string>& names) {
     return text;
 }
 
-// Every parameter's name as the module reports it; empty for one without.
-std::vector<std::string> parameterNames(host::Plugin& plugin) {
-    std::vector<std::string> names;
+// Every name a parameter answers to: the ones the module reports, in index
+// order (none for a parameter without one), then the vocabulary's others.
+std::vector<ParameterName> parameterNames(host::Plugin& plugin, const ParameterVocabulary& vocabulary) {
+    std::vector<ParameterName> names;
     for (VstInt32 index = 0; index < plugin.effect()->numParams; ++index) {
         host::TextReply reply = plugin.parameterName(index);
-        names.push_back(reply.written ? reply.text : "");
+        if (reply.written && !reply.text.empty()) names.push_back({reply.text, index});
     }
+    for (const ParameterName& other : vocabulary.otherNames)
+        if (other.index >= 0 && other.index < plugin.effect()->numParams) names.push_back(other);
     return names;
 }
 
-// The index of the parameter `name` means, or -1 with `error` filled: the
-// module's own spelling first, then any case, then an index.
-VstInt32 findByName(const std::vector<std::string>& names, const std::string& name, const std::string& text,
-                    std::string& error) {
-    const auto exact = std::find(names.begin(), names.end(), name);
-    if (exact != names.end()) return static_cast<VstInt32>(exact - names.begin());
+// The index of the parameter `name` means, or -1 with `error` filled: a name
+// as written first, then any case, then an index.
+VstInt32 findByName(const std::vector<ParameterName>& names, VstInt32 count, const std::string& name,
+                    const std::string& culprit, std::string& error) {
+    for (const ParameterName& known : names)
+        if (known.name == name) return known.index;
+    std::vector<std::string> spellings;
     std::vector<VstInt32> anyCase;
-    for (size_t index = 0; index < names.size(); ++index)
-        if (!names[index].empty() && sameIgnoringCase(names[index], name))
-            anyCase.push_back(static_cast<VstInt32>(index));
+    for (const ParameterName& known : names) {
+        if (!sameIgnoringCase(known.name, name)) continue;
+        spellings.push_back(known.name);
+        if (std::find(anyCase.begin(), anyCase.end(), known.index) == anyCase.end()) anyCase.push_back(known.index);
+    }
     if (anyCase.size() == 1) return anyCase[0];
     if (anyCase.size() > 1) {
-        std::vector<std::string> spellings;
-        for (VstInt32 index : anyCase) spellings.push_back(names[static_cast<size_t>(index)]);
-        error = "--set " + text + ": \"" + name + "\" may be " + quotedList(spellings) + "; write the name in its case";
+        error = culprit + ": \"" + name + "\" may be " + quotedList(spellings) + "; write the name in its case";
         return -1;
     }
-    const long count = static_cast<long>(names.size());
     if (allDigits(name)) {
         long parsed = 0;
-        if (parseInteger(name, 0, count - 1, parsed)) return static_cast<VstInt32>(parsed);
-        error = "--set " + text + ": parameter index " + name + " is out of range (the module has " +
-                std::to_string(count) + " parameters, 0.." + std::to_string(count - 1) + ")";
+        if (parseInteger(name, 0, count - 1L, parsed)) return static_cast<VstInt32>(parsed);
+        error = culprit + ": parameter index " + name + " is out of range (the module has " + std::to_string(count) +
+                " parameters, 0.." + std::to_string(count - 1) + ")";
         return -1;
     }
-    error = "--set " + text + ": the module has no parameter named \"" + name + "\"";
+    error = culprit + ": the module has no parameter named \"" + name + "\"";
     size_t nearest = SIZE_MAX;
     std::vector<std::string> nearestNames;
-    for (const std::string& candidate : names) {
-        if (candidate.empty()) continue;
-        const size_t distance = nameDistance(name, candidate);
+    for (const ParameterName& known : names) {
+        const size_t distance = nameDistance(name, known.name);
         if (distance < nearest) {
             nearestNames.clear();
             nearest = distance;
         }
-        if (distance == nearest && std::find(nearestNames.begin(), nearestNames.end(), candidate) == nearestNames.end())
-            nearestNames.push_back(candidate);
+        if (distance == nearest &&
+            std::find(nearestNames.begin(), nearestNames.end(), known.name) == nearestNames.end())
+            nearestNames.push_back(known.name);
     }
     if (!nearestNames.empty())
         error += nearestNames.size() == 1 ? "; the nearest is " + quotedList(nearestNames)
                                           : "; the nearest are " + quotedList(nearestNames);
     return -1;
+}
+
+// The normalised value of a setting's text, or false with `error` filled.
+bool readValue(const ParameterVocabulary& vocabulary, VstInt32 index, const std::string& text,
+               const std::string& culprit, float& value, std::string& error) {
+    double number = 0.0;
+    if (parseNumber(text, number)) {
+        if (number >= 0.0 && number <= 1.0) {
+            value = static_cast<float>(number);
+            return true;
+        }
+        if (!vocabulary.units) {
+            error = culprit + ": values are normalised, from 0 to 1";
+            return false;
+        }
+        error = culprit + ": a value without a unit is normalised, from 0 to 1";
+        const std::string meant = vocabulary.meantInUnits ? vocabulary.meantInUnits(index, text) : "";
+        if (!meant.empty()) error += "; did you mean " + meant + "?";
+        return false;
+    }
+    if (vocabulary.units) {
+        std::string why;
+        if (vocabulary.units(index, text, value, why)) return true;
+        error = culprit + ": " + why;
+        return false;
+    }
+    // Another module's values have no units the tool knows of.
+    const bool hasDigits =
+        std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (hasDigits)
+        error = culprit + ": the module's values are normalised, from 0 to 1, without a unit: units are read for " +
+                shell::kEffectName + " alone";
+    else
+        error = culprit + ": \"" + text + "\" is not a number; the module's values are normalised, from 0 to 1";
+    return false;
 }
 
 // A number, or what begins like one ("+6dB" too): not a file name or an option.
@@ -148,38 +188,22 @@ bool checkSettingArguments(const std::vector<std::string>& args, const std::set<
     return true;
 }
 
-bool resolveSettings(host::Plugin& plugin, const std::vector<std::string>& texts,
-                     std::vector<ParameterSetting>& settings, std::string& error, const UnitReader& units) {
-    const std::vector<std::string> names = parameterNames(plugin);
+bool resolveSettings(host::Plugin& plugin, const std::string& option, const std::vector<std::string>& texts,
+                     std::vector<ParameterSetting>& settings, std::string& error) {
+    const ParameterVocabulary vocabulary = vocabularyOf(plugin);
+    const std::vector<ParameterName> names = parameterNames(plugin, vocabulary);
     for (const std::string& text : texts) {
+        const std::string culprit = "--" + option + " " + text;
         const size_t equals = text.find('=');
         if (equals == std::string::npos || equals == 0) {
-            error = "--set " + text + ": expected NAME=VALUE or INDEX=VALUE";
+            error = culprit + ": expected NAME=VALUE or INDEX=VALUE";
             return false;
         }
         const std::string name = text.substr(0, equals);
-        const std::string valueText = text.substr(equals + 1);
-        const VstInt32 index = findByName(names, name, text, error);
+        const VstInt32 index = findByName(names, plugin.effect()->numParams, name, culprit, error);
         if (index < 0) return false;
-
-        double number = 0.0;
         float value = 0.0f;
-        if (parseNumber(valueText, number)) {
-            if (number < 0.0 || number > 1.0) {
-                error = "--set " + text + ": values are normalised, from 0 to 1";
-                return false;
-            }
-            value = static_cast<float>(number);
-        } else if (units) {
-            std::string why;
-            if (!units(index, valueText, value, why)) {
-                error = "--set " + text + ": " + why;
-                return false;
-            }
-        } else {
-            error = "--set " + text + ": \"" + valueText + "\" is not a number";
-            return false;
-        }
+        if (!readValue(vocabulary, index, text.substr(equals + 1), culprit, value, error)) return false;
         settings.push_back(ParameterSetting{index, value, text});
     }
     return true;

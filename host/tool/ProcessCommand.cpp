@@ -46,7 +46,13 @@ const char* const kProcessHelp =
     "\n"
     "  --set NAME=VALUE  a parameter by the name the module reports, in any\n"
     "                    case (Gain3=0.8, gain3=0.8), or by index (8=0.8);\n"
-    "                    values are normalised, 0 to 1\n"
+    "                    a bare number is a normalised value, 0 to 1. XAVO's\n"
+    "                    values may be written in its units too: Gain3=+6dB,\n"
+    "                    Freq3=100Hz or 3.5kHz, Width3=Q0.707 (the letter Q\n"
+    "                    first), Outgain=-2dB, On3=on or off for the band\n"
+    "                    switches 33 to 42; a value beyond the range is\n"
+    "                    refused. Its parameters also answer to the names of\n"
+    "                    its VST 3 and LV2 builds: Q3, Output, On3\n"
     "  --block N         frames per processing call, 1 to 65536 (default 512)\n"
     "  --program N       select program N first\n"
     "  --format FMT      the output format: wav16, wav24, float (32-bit float\n"
@@ -223,7 +229,7 @@ int loadModuleAndArguments(const Request& request, std::unique_ptr<host::Plugin>
         arguments.program = static_cast<VstInt32>(program);
     }
     std::string error;
-    if (!resolveSettings(*plugin, request.settingTexts, arguments.settings, error))
+    if (!resolveSettings(*plugin, "set", request.settingTexts, arguments.settings, error))
         return moduleArgumentError("process", error, request.modulePath);
     return 0;
 }

@@ -165,6 +165,60 @@ TEST_F(ProcessCommand, NamesInAnyCaseSetTheSameParameters) {
     EXPECT_FALSE(readWholeFile(file("default.wav")) == readWholeFile(file("reported.wav")));
 }
 
+// XAVO's values in the units its editor shows come out as the normalised
+// values they stand for, byte for byte: every kind, both signs and both ends
+// of each range, kHz, a Q on both branches of its mapping, on and off, names
+// in any case and the names of the VST 3 and LV2 builds. The normalised
+// values are worked out from the mappings (README, "Parameters in real
+// units") with the single-precision constants the read-outs take, a
+// frequency as the first float at or above it, and written to nine digits.
+TEST_F(ProcessCommand, ValuesInUnitsGiveTheBytesOfTheNormalisedValuesTheyStandFor) {
+    const struct {
+        std::vector<std::string> inUnits;
+        std::vector<std::string> normalised;
+    } cases[] = {
+        {{"Gain1=+6dB"}, {"Gain1=0.65"}},
+        {{"Gain2=-4.5 dB"}, {"Gain2=0.3875"}},
+        {{"gain3=-20dB"}, {"Gain3=0"}},
+        {{"GAIN4=+12.25DB"}, {"Gain4=0.80625"}},
+        {{"Gain5=20dB"}, {"Gain5=1"}},
+        {{"Freq1=100Hz", "Gain1=+6dB"}, {"Freq1=0.175661296", "Gain1=0.65"}},
+        {{"freq8=3.5kHz", "Gain8=+4dB"}, {"Freq8=0.723772824", "Gain8=0.6"}},
+        {{"Freq6=999.5 hz", "Gain6=-6dB"}, {"Freq6=0.530563056", "Gain6=0.35"}},
+        {{"Freq2=32Hz", "Gain2=+6dB"}, {"Freq2=0", "Gain2=0.65"}},
+        {{"FREQ9=21KHZ", "Gain9=-6dB"}, {"Freq9=1", "Gain9=0.35"}},
+        {{"Width1=Q0.707", "Gain1=+6dB"}, {"Width1=0.554947853", "Gain1=0.65"}},
+        {{"q5=q0.4", "Gain5=-5dB"}, {"Width5=0.375", "Gain5=0.375"}},
+        {{"Width3=Q 2", "Gain3=+6dB"}, {"Width3=0.738147914", "Gain3=0.65"}},
+        {{"Q4=Q6.5", "Gain4=+6dB"}, {"Width4=1", "Gain4=0.65"}},
+        {{"width7=Q0.1", "Gain7=+6dB"}, {"Width7=0", "Gain7=0.65"}},
+        {{"Outgain=-2dB"}, {"Outgain=0.420943052"}},
+        {{"output=+3dB"}, {"Outgain=0.5625"}},
+        {{"OUTGAIN=-80dB"}, {"Outgain=0"}},
+        {{"Output=+24 dB"}, {"Outgain=1"}},
+        {{"Outgain=-12.5dB"}, {"Outgain=0.302357644"}},
+        {{"Gain6=+6dB", "Gain7=+6dB", "On7=off"}, {"Gain6=0.65", "Gain7=0.65", "39=0"}},
+        {{"Gain10=+6dB", "on10=OFF", "ON10=On"}, {"Gain10=0.65", "42=0", "42=1"}},
+    };
+    Audio input = stereo(Random(18).noise(6000, 0.4f), Random(19).noise(6000, 0.4f));
+    input.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;  // no float WAV's PEAK chunk, whose time stamp would differ
+    ASSERT_TRUE(writeAudio(file("in.wav"), input));
+    processedFile({}, "default.wav");
+    const std::string unchanged = readWholeFile(file("default.wav"));
+    auto options = [](const std::vector<std::string>& settings) {
+        std::vector<std::string> args;
+        for (const std::string& setting : settings) args.insert(args.end(), {"--set", setting});
+        return args;
+    };
+    for (const auto& c : cases) {
+        processedFile(options(c.inUnits), "units.wav");
+        processedFile(options(c.normalised), "normalised.wav");
+        const std::string inUnits = readWholeFile(file("units.wav"));
+        EXPECT_TRUE(inUnits == readWholeFile(file("normalised.wav"))) << c.inUnits[0];
+        EXPECT_FALSE(inUnits == unchanged) << c.inUnits[0] << " changed nothing";
+    }
+}
+
 // XAVO takes 1 kHz to 768 kHz, both included; any other module is given
 // whatever rate the file has. The start-up recorder plays back the rate it got.
 TEST_F(ProcessCommand, TheEffectTakesItsRatesToTheEdgesAndOtherModulesAnyRate) {

@@ -39,12 +39,35 @@ TEST(ToolInfo, ShowsWhatAHostSees) {
          {"Effect name     XAVO\n", "Vendor          Norq\n", "Product         1000\n", "Vendor version  2000\n",
           "Unique ID       'XAVO' (0x5841564f)\n", "VST version     2300\n", "Category        effect (1)\n",
           "Inputs          2\n", "Outputs         2\n", "Programs        1 (current 0: Init 1)\n", "    0  Init\n",
-          "Parameters      44\n", "      0  Gain1        dB       0.500000     0.500000\n",
-          "     30  -            dB       -            0.000000\n",
-          "     32  Outgain      dB       0.500000     0.500000\n"}) {
+          "Parameters      44\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("effFlagsCanMono | effFlagsCanReplacing"), std::string::npos);
+}
+
+// Beside what a host sees, XAVO's values as its editor shows them, and the
+// names its VST 3 and LV2 builds give the parameters where those differ:
+// the ones --set takes too.
+TEST(ToolInfo, ShowsTheEffectsValuesInItsUnitsAndItsOtherNames) {
+    ToolRun run = runTool({"info", modulePath()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {
+             "  index  name         label    display      value     read-out    also\n",
+             "      0  Gain1        dB       0.500000     0.500000  0.0 dB\n",
+             "      1  Width1       dB       0.500000     0.500000  0.50        Q1\n",
+             "      2  Freq1        dB       0.000000     0.000000  32 Hz\n",
+             "      5  Freq2        dB       0.111111     0.111111  65 Hz\n",
+             "     28  Width10      dB       0.500000     0.500000  0.50        Q10\n",
+             "     29  Freq10       dB       1.000000     1.000000  21000 Hz\n",
+             "     30  -            dB       -            0.000000  -\n",
+             "     31  Loudness     dB       -            0.000000  -84.3 dBFS\n",
+             "     32  Outgain      dB       0.500000     0.500000  0.0 dB      Output\n",
+             "     33  -            dB       -            1.000000  On          On1\n",
+             "     42  -            dB       -            1.000000  On          On10\n",
+             "     43  -            dB       -            0.000000  -\n",
+         }) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "\n" << run.out;
+    }
 }
 
 TEST(ToolInfo, ReportsTheLegacyEntryOfAForeignModule) {
@@ -53,6 +76,11 @@ TEST(ToolInfo, ReportsTheLegacyEntryOfAForeignModule) {
     EXPECT_NE(run.out.find("(entry main)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Unique ID       'Test'"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Effect name     -\n"), std::string::npos) << run.out;
+    // Its values as it reports them, and nothing of XAVO's units.
+    EXPECT_NE(run.out.find("  index  name         label    display      value\n"
+                           "      0  Level        -        -            1.000000\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(ToolBench, ReportsBothModulesAndTheirRatio) {

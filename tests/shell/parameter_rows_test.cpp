@@ -127,6 +127,32 @@ TEST(ParameterRows, TypedTextsInTheirUnits) {
     }
 }
 
+// What a typed text stands for before it is mapped: the number in the row's
+// unit, beyond the range too, and whether a unit or word was written (the
+// command-line tool takes a number alone as a normalised value).
+TEST(ParameterRows, TypedTextsInPlainUnitsNeitherMappedNorClamped) {
+    const struct {
+        VstInt32 id;
+        const char* typed;
+        bool taken;
+        double plain;
+        bool unitWritten;
+    } cases[] = {
+        {shell::gainIndex(1), "+30 dB", true, 30.0, true},    {shell::gainIndex(1), "-4.5", true, -4.5, false},
+        {shell::freqIndex(2), "3.5 kHz", true, 3500.0, true}, {shell::freqIndex(2), "20hz", true, 20.0, true},
+        {shell::widthIndex(3), "7", true, 7.0, false},        {shell::kParamOutgain, "-81dB", true, -81.0, true},
+        {shell::switchIndex(1), "Off", true, 0.0, true},      {shell::switchIndex(1), "on", true, 1.0, true},
+        {shell::freqIndex(2), "6 dB", false, 0.0, false},     {shell::kParamLoudness, "-6 dBFS", false, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        shell::TypedPlain typed;
+        EXPECT_EQ(shell::plainOfText(c.id, c.typed, typed), c.taken) << "ID " << c.id << " \"" << c.typed << '"';
+        if (!c.taken) continue;
+        EXPECT_EQ(typed.plain, c.plain) << "ID " << c.id << " \"" << c.typed << '"';
+        EXPECT_EQ(typed.unitWritten, c.unitWritten) << "ID " << c.id << " \"" << c.typed << '"';
+    }
+}
+
 // Hosts tell parameters apart by their names: each format's are unique.
 TEST(ParameterRows, EveryListedParameterIsNamedOnceInEachFormat) {
     std::set<std::string> titles, shortTitles, symbols, vst2Names;

@@ -50,7 +50,9 @@ home_listing() {
 # dummy back end and the export preset is in place. The check removes it.
 ardour_folder() {
   home_before=$(home_listing)
-  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  # Without it HOME and the XDG folders would be /home, /config, ... and
+  # everything would be written into the root folder.
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || die "no temporary folder in ${TMPDIR:-/tmp}"
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
   mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME"
   # Ardour hides its dummy audio back end unless told otherwise.

@@ -15,6 +15,7 @@
 #include "tests/lv2/Lv2Host.h"
 #include "tests/lv2/Settings.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 
 namespace {
 
@@ -33,13 +34,8 @@ void setPlain(World& world, Instance& lv2, const std::vector<Setting>& settings)
 // The VST 2 module, running at `rate`.
 std::unique_ptr<host::Plugin> vst2At(float rate) {
     std::string error;
-    auto plugin = host::Plugin::load(lv2test::vst2ModulePath(), error);
+    auto plugin = testsupport::startModule(lv2test::vst2ModulePath(), rate, 4096, error);
     EXPECT_NE(plugin, nullptr) << error;
-    if (!plugin) return nullptr;
-    plugin->open();
-    plugin->setSampleRate(rate);
-    plugin->setBlockSize(4096);
-    plugin->resume();
     return plugin;
 }
 

@@ -19,6 +19,7 @@
 #include "tests/lv2/Settings.h"
 #include "tests/support/Crossfade.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
 namespace {
@@ -58,12 +59,8 @@ protected:
 
 TEST_F(Lv2Enable, SwitchedOffTheOutputCrossesToTheInputWithoutAStepAndBackToTheSameBits) {
     std::string error;
-    auto vst2 = host::Plugin::load(lv2test::vst2ModulePath(), error);
+    auto vst2 = testsupport::startModule(lv2test::vst2ModulePath(), kRate, kRun, error);
     ASSERT_NE(vst2, nullptr) << error;
-    vst2->open();
-    vst2->setSampleRate(static_cast<float>(kRate));
-    vst2->setBlockSize(kRun);
-    vst2->resume();
     for (const Setting& s : kSetting) vst2->setParameter(s.index, s.value);
     Instance lv2(world, kRate, kRun);
     ASSERT_TRUE(lv2);

@@ -15,6 +15,7 @@
 
 #include "host/HostLibrary.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
 namespace vst3plugin {
@@ -57,12 +58,8 @@ inline testing::AssertionResult soundsLikeTheVst2Module(vst3host::Instance& inst
                                                         std::initializer_list<Setting> settings) {
     constexpr int32_t kBlock = 512;
     std::string error;
-    auto vst2 = host::Plugin::load(vst2ModulePath(), error);
+    auto vst2 = testsupport::startModule(vst2ModulePath(), rate, kBlock, error);
     if (!vst2) return testing::AssertionFailure() << error;
-    vst2->open();
-    vst2->setSampleRate(static_cast<float>(rate));
-    vst2->setBlockSize(kBlock);
-    vst2->resume();
     for (const Setting& s : settings) vst2->setParameter(static_cast<VstInt32>(s.id), static_cast<float>(s.value));
 
     auto changes = vst3host::Ptr<vst3host::ParameterChanges>::adopt(new vst3host::ParameterChanges);

@@ -19,6 +19,7 @@
 
 #include "host/HostLibrary.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 #include "tests/support/Stereo.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
@@ -57,18 +58,6 @@ float valueFor(ParamID id, testsupport::Random& random) {
 }
 
 double clampUnit(double value) { return std::min(1.0, std::max(0.0, value)); }
-
-std::unique_ptr<host::Plugin> loadVst2(double rate) {
-    std::string error;
-    auto plugin = host::Plugin::load(vst2ModulePath(), error);
-    EXPECT_NE(plugin, nullptr) << error;
-    if (!plugin) return plugin;
-    plugin->open();
-    plugin->setSampleRate(static_cast<float>(rate));
-    plugin->setBlockSize(kMaxBlock);
-    plugin->resume();
-    return plugin;
-}
 
 struct Run {
     const char* name;
@@ -128,7 +117,9 @@ void PrintTo(const Run& run, std::ostream* os) { *os << run.name; }
 class Vst3Audio : public testing::TestWithParam<Run> {};
 
 TEST_P(Vst3Audio, BitIdenticalToTheVst2ModuleUnderTheSameAutomation) {
-    auto vst2 = loadVst2(GetParam().rate);
+    std::string error;
+    auto vst2 = testsupport::startModule(vst2ModulePath(), GetParam().rate, kMaxBlock, error);
+    EXPECT_NE(vst2, nullptr) << error;
     Equalizer eq = loadEqualizer();
     ASSERT_TRUE(vst2 && eq);
     ASSERT_EQ(eq->start(GetParam().rate, kMaxBlock), kResultOk);

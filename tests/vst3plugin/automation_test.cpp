@@ -22,6 +22,7 @@
 
 #include "host/HostLibrary.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 #include "tests/support/Stereo.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
@@ -71,14 +72,10 @@ Stereo testInput(int32 frames, int blocks) {
 // the frames its schedule names.
 Stereo renderVst2(const Stereo& input, int32 frames, const std::vector<Schedule>& schedules) {
     std::string error;
-    auto vst2 = host::Plugin::load(vst2ModulePath(), error);
+    auto vst2 = testsupport::startModule(vst2ModulePath(), kRate, frames, error);
     EXPECT_NE(vst2, nullptr) << error;
     Stereo out(input.frames());
     if (!vst2) return out;
-    vst2->open();
-    vst2->setSampleRate(static_cast<float>(kRate));
-    vst2->setBlockSize(frames);
-    vst2->resume();
     Stereo in = input;
     for (size_t block = 0; block < schedules.size(); ++block) {
         const int32 start = static_cast<int32>(block) * frames;

@@ -11,6 +11,7 @@
 
 #include "host/HostLibrary.h"
 #include "tests/support/Crossfade.h"
+#include "tests/support/StartedModule.h"
 #include "tests/support/Stereo.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
@@ -40,12 +41,8 @@ void fillSine(Stereo& block, long start) {
 
 TEST(Vst3Bypass, TheOutputCrossesToTheInputWithoutAStepAndBackToTheSameBits) {
     std::string error;
-    auto vst2 = host::Plugin::load(vst2ModulePath(), error);
+    auto vst2 = testsupport::startModule(vst2ModulePath(), kRate, kBlock, error);
     ASSERT_NE(vst2, nullptr) << error;
-    vst2->open();
-    vst2->setSampleRate(static_cast<float>(kRate));
-    vst2->setBlockSize(kBlock);
-    vst2->resume();
     Equalizer eq = loadEqualizer();
     ASSERT_TRUE(eq);
     ASSERT_EQ(eq->start(kRate, kBlock), kResultOk);

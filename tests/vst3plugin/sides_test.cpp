@@ -12,6 +12,7 @@
 
 #include "host/HostLibrary.h"
 #include "tests/support/Random.h"
+#include "tests/support/StartedModule.h"
 #include "tests/support/Stereo.h"
 #include "tests/vst3plugin/Vst3Plugin.h"
 
@@ -60,12 +61,8 @@ TEST(Vst3Sides, ValuesTheControllerIsToldNeverChangeTheSound) {
     for (const Telling& t : tellings) {
         SCOPED_TRACE(t.name);
         std::string error;
-        auto vst2 = host::Plugin::load(vst2ModulePath(), error);
+        auto vst2 = testsupport::startModule(vst2ModulePath(), kRate, kBlock, error);
         ASSERT_NE(vst2, nullptr) << error;
-        vst2->open();
-        vst2->setSampleRate(static_cast<float>(kRate));
-        vst2->setBlockSize(kBlock);
-        vst2->resume();
         vst2->setParameter(static_cast<VstInt32>(kOutput), 0.25f);  // -20 dB
 
         Equalizer eq = loadEqualizer();

@@ -12,8 +12,9 @@
 #      the lead-in.
 # The session is made, loaded again and exported by the VST 3 check's own
 # steps (tests/vst3plugin/ardour/session.lua), and its audio compared by
-# that check's audio.py; in the lead-in, as there, the samples (all below
-# 1e-9) are only counted.
+# that check's audio.py, both through what the two checks share
+# (tests/support/ardour-session.sh); in the lead-in, as there, the samples
+# (all below 1e-9) are only counted.
 #
 # Everything Ardour writes goes into a temporary folder (HOME and the XDG
 # folders point there; LV2_PATH points at the build's folder of bundles),
@@ -28,68 +29,22 @@ set -uo pipefail
   exit 2
 }
 here=$(cd "$(dirname "$0")" && pwd)
-vst3=$(cd "$here/../../vst3plugin/ardour" && pwd)
 build=$(cd "$1" && pwd)
+check="check-ardour (LV2)"
+plugins=.lv2
+# shellcheck source-path=SCRIPTDIR source=../../support/ardour-session.sh
+source "$here/../../support/ardour-session.sh"
 bundles=$build/lv2-bundles
-module=$build/xavo.so
-host_tool=$build/xavo-host
-preset_id=58415641-0001-4c3e-8a1d-636865636b00
-lead_seconds=1.5
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-die() {
-  echo "FAIL: $*" >&2
-  echo "check-ardour (LV2): stopped" >&2
-  exit 1
-}
-need() { [[ -e "$1" ]] || {
-  echo "check-ardour (LV2): $1 is missing ($2)" >&2
-  exit 1
-}; }
 need "$bundles/xavo.lv2/xavo_dsp.so" "make build"
 need "$module" "make build"
 need "$host_tool" "make build"
 command -v ardour7-lua > /dev/null || need /usr/bin/ardour7-lua "Debian's ardour package: make check-ardour installs it"
 
-user_home=${HOME:-/nonexistent}
-home_listing() {
-  for dir in "$user_home/.lv2" "$user_home/.config/ardour7" "$user_home/.cache/ardour7"; do
-    [[ -e "$dir" ]] && find "$dir" -printf '%p %s %T@\n'
-  done | LC_ALL=C sort
-}
-home_before=$(home_listing)
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/xavo-check-ardour-lv2.XXXXXX")
+ardour_folder xavo-check-ardour-lv2
 trap '[[ -n "${XAVO_KEEP:-}" ]] || rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 # The build's bundle alone (and LV2's own descriptions), not one installed.
 export LV2_PATH=$bundles:/usr/lib/lv2
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME"
-cat > "$XDG_CONFIG_HOME/ardour7/config" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-  </Config>
-</Ardour>
-XML
-cp "$vst3/float-wav.preset" "$XDG_CONFIG_HOME/ardour7/export/"
-
-# session SCRIPT STEP ARGS...: one step of a session script; its own lines
-# are shown, and the whole log when the step fails.
-session() {
-  local script=$1 log=$work/lua-$2.log
-  shift
-  if ! timeout 300 ardour7-lua "$script" "$@" > "$log" 2>&1; then
-    cat "$log" >&2
-    die "the Ardour session's step '$1' failed"
-  fi
-  sed -n 's/^xavo-check: /  /p' "$log"
-}
 
 # The control values of XAVO saved in SESSION, as SYMBOL=VALUE lines.
 saved_controls() {
@@ -105,20 +60,11 @@ PY
 }
 
 echo "== (a)+(b) a headless session plays the demo input through XAVO (LV2)"
-"$host_tool" generate-demo "$work/demo.wav" --noise-seconds 2 --sweep-seconds 2 > /dev/null ||
-  die "xavo-host generate-demo failed"
-frames=$(python3 "$vst3/audio.py" pad "$work/demo.wav" "$work/input.wav" "$lead_seconds" 8192) || die "padding failed"
-lead=$(python3 -c "print(round($lead_seconds * 44100))")
-dir=$work/session
-audio=$dir/interchange/session/audiofiles
+new_session
 # The demo setting in the controls' units, by name and by symbol.
 names=("Band 1 Gain=6" "Band 1 Freq=100" "Band 1 Q=0.7071" "Band 5 Gain=-5" "Band 5 Freq=400" "Band 5 Q=1"
   "Band 8 Gain=4" "Band 8 Freq=3500" "Band 8 Q=1" "Output=-2")
 symbols=(gain1=6 freq1=100 q1=0.7071 gain5=-5 freq5=400 q5=1 gain8=4 freq8=3500 q8=1 output=-2)
-session "$vst3/session.lua" create "$dir" 44100 "$frames"
-python3 "$vst3/audio.py" split "$work/input.wav" "$audio/Input%L.wav" "$audio/Input%R.wav" ||
-  die "the input did not go into the session"
-rm -f "$dir"/peaks/*.peak
 session "$here/session.lua" process "$dir" "$frames" "$bundles/xavo.lv2" "${names[@]}"
 saved=$(saved_controls "$dir/check.ardour") || die "no XAVO controls in the saved session"
 for pair in "${symbols[@]}"; do
@@ -134,31 +80,16 @@ set_saved=()
 for pair in "${symbols[@]}"; do set_saved+=("$(grep "^${pair%%=*}=" <<< "$saved")"); done
 mapfile -t normalised < <(python3 "$here/values.py" "${set_saved[@]}") || die "the saved values have no normalised values"
 for pair in "${normalised[@]}"; do sets+=(--set "$pair"); done
-"$host_tool" process "$module" "$work/input.wav" "$work/reference.wav" --format float "${sets[@]}" > /dev/null ||
-  die "xavo-host process failed"
-echo "  the track's bounce against xavo-host process $module, the session's setting:"
-python3 "$vst3/audio.py" compare "$work/reference.wav" "$lead" "$audio/Processed%L.wav" "$audio/Processed%R.wav" |
-  sed 's/^/    /'
-[[ ${PIPESTATUS[0]} -eq 0 ]] || fail "the bounce through xavo.lv2 differs from xavo-host's output"
+reference "${sets[@]}"
+compare_bounce xavo.lv2
 
 echo "== (c) the session saved, loaded again and exported"
-mkdir -p "$work/export"
-session "$vst3/session.lua" reload "$dir" "$frames" "$work/export" "$preset_id"
+reload_session
 reloaded=$(saved_controls "$dir/reloaded.ardour") || die "no XAVO controls in the reloaded session"
 if [[ "$reloaded" == "$saved" ]]; then
   echo "  the reloaded session holds the same $(wc -l <<< "$saved") control values"
 else
   fail "the setting did not come back: $(diff <(echo "$saved") <(echo "$reloaded") | tr '\n' ' ')"
 fi
-echo "  the master bus exported after the reload against the same reference:"
-python3 "$vst3/audio.py" compare "$work/reference.wav" "$lead" "$work/export/xavo.wav" | sed 's/^/    /'
-[[ ${PIPESTATUS[0]} -eq 0 ]] || fail "the reloaded session's export differs from xavo-host's output"
-
-home_after=$(HOME=$user_home home_listing)
-[[ "$home_after" == "$home_before" ]] || fail "Ardour changed the user's folders: $(diff <(echo "$home_before") <(echo "$home_after") | tr '\n' ' ')"
-
-if [[ $failures -ne 0 ]]; then
-  echo "check-ardour (LV2): $failures failure(s)" >&2
-  exit 1
-fi
-echo "check-ardour (LV2): Ardour 7 plays and exports xavo.lv2 as xavo.so sounds, and keeps its setting"
+compare_export
+finish "Ardour 7 plays and exports xavo.lv2 as xavo.so sounds, and keeps its setting"

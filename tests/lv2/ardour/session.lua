@@ -4,9 +4,9 @@
 --
 --   ardour7-lua session.lua process DIR FRAMES BUNDLE "NAME=VALUE"...
 --       XAVO (the LV2 plug-in urn:norq:xavo found in BUNDLE, and no other)
---       on the track, each control NAME set to VALUE in its own unit, the
---       track bounced through it into the region "Processed", the session
---       saved
+--       with each control NAME set to VALUE in its own unit, then on the
+--       track, the track bounced through it into the region "Processed",
+--       the session saved
 --
 -- Lines for the caller start with "xavo-check: "; a failed step raises an
 -- error, which makes ardour7-lua exit with a failure.
@@ -36,8 +36,6 @@ function steps.process (dir, frames, bundle, ...)
 	assert (found == 1, "Ardour lists " .. uri .. " " .. found .. " times")
 	local proc = ARDOUR.LuaAPI.new_plugin (s, uri, ARDOUR.PluginType.LV2, "")
 	assert (not proc:isnil (), "Ardour could not load XAVO")
-	local track = s:route_by_name ("XAVO"):to_track ()
-	assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "XAVO did not go on the track")
 	local plugin = proc:to_insert ():plugin (0)
 	for _, setting in ipairs ({ ... }) do
 		local name, value = setting:match ("^(.-)=(.*)$")
@@ -55,6 +53,12 @@ function steps.process (dir, frames, bundle, ...)
 		local now = ARDOUR.LuaAPI.get_processor_param (proc, index)
 		say ("set", name, "to", value, "(Ardour reads " .. now .. ")")
 	end
+	-- On the track only once set: Ardour's engine runs the plug-in from the
+	-- moment it is there, and an Output set while it runs glides to its
+	-- value (in float steps that stop a little short of it), where the
+	-- reference's is in place from the first frame.
+	local track = s:route_by_name ("XAVO"):to_track ()
+	assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "XAVO did not go on the track")
 	local region = track:bounce_range (0, frames, ARDOUR.InterThreadInfo (), track:main_outs (), false, "Processed")
 	assert (not region:isnil (), "the bounce made no region")
 	assert (region:length ():samples () == frames, "the bounce is not " .. frames .. " frames long")

@@ -66,6 +66,9 @@ void EqualizerDsp::hostEnabled(bool enabled) {
 }
 
 void EqualizerDsp::takeControls() {
+    // The changed controls of one run count together: the run's first block
+    // designs once for all of them.
+    shell::EqualizerEffect::ChangeBatch batch(*equalizer);
     for (uint32_t port = kFirstBandPort; port < kPortCount; ++port) {
         const PortRow row = portRow(port);
         if (row.type != PortType::controlInput || !ports[port]) continue;
@@ -100,9 +103,9 @@ void EqualizerDsp::run(uint32_t frames) {
 void EqualizerDsp::reportLoudness() {
     float* port = ports[kLoudnessPort];
     if (!port) return;
-    // Hosts take the reading clamped to 0..1, as the VST 3 build sends it.
-    float reading = equalizer->getParameter(shell::kParamLoudness);
-    reading = reading > 0.0f ? (reading < 1.0f ? reading : 1.0f) : 0.0f;
+    // The reading as hosts take it, clamped to 0..1 (as the VST 3 build
+    // sends it).
+    const float reading = equalizer->getParameter(shell::kParamLoudness);
     if (bitsOf(reading) != bitsOf(loudnessReading)) {
         loudnessReading = reading;
         loudnessPlain = plainOfValue(kLoudnessPort, reading);

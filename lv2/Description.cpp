@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "lv2/Uris.h"
+#include "shell/EffectIdentity.h"
+#include "shell/ParameterTable.h"
 
 namespace lv2 {
 
@@ -59,7 +61,7 @@ std::string portText(uint32_t index, float defaultValue) {
     text += "\t\tlv2:symbol " + quoted(symbol) + " ;\n";
     text += "\t\tlv2:name " + quoted(name);
     if (row.parameter >= 0) {
-        text += " ;\n\t\tlv2:default " + turtleNumber(plainDefault(index, defaultValue));
+        text += " ;\n\t\tlv2:default " + turtleNumber(plainOfValue(index, defaultValue));
         text += " ;\n\t\tlv2:minimum " + turtleNumber(plainMinimum(index));
         text += " ;\n\t\tlv2:maximum " + turtleNumber(plainMaximum(index));
         const shell::Unit unit = portUnit(index);
@@ -105,16 +107,20 @@ std::string manifestText() {
 
 std::string descriptionText(const float (&defaults)[kPortCount], int minorVersion, int microVersion) {
     std::string text = kPrefixes;
+    const std::string dbfs = shell::paramRow(shell::kParamLoudness).unitText;
     text += uri(kDbfsUnitUri) +
             "\n\ta units:Unit ;\n\trdfs:label \"decibels relative to full scale\" ;\n"
-            "\tunits:symbol \"dBFS\" ;\n\tunits:render \"%f dBFS\" .\n\n";
+            "\tunits:symbol \"" +
+            dbfs + "\" ;\n\tunits:render \"%f " + dbfs + "\" .\n\n";
 
+    const std::string name = shell::kEffectName;
     text += uri(kPluginUri) + "\n\ta lv2:Plugin, lv2:ParaEQPlugin ;\n";
-    text += "\tdoap:name \"XAVO\" ;\n";
-    // Norq maintains the project the plug-in belongs to.
-    text +=
-        "\tlv2:project [\n\t\ta doap:Project ;\n\t\tdoap:name \"XAVO\" ;\n"
-        "\t\tdoap:maintainer [\n\t\t\tfoaf:name \"Norq\"\n\t\t]\n\t] ;\n";
+    text += "\tdoap:name \"" + name + "\" ;\n";
+    // The vendor maintains the project the plug-in belongs to.
+    text += "\tlv2:project [\n\t\ta doap:Project ;\n\t\tdoap:name \"" + name +
+            "\" ;\n"
+            "\t\tdoap:maintainer [\n\t\t\tfoaf:name \"" +
+            std::string(shell::kVendorName) + "\"\n\t\t]\n\t] ;\n";
     text += "\tlv2:minorVersion " + std::to_string(minorVersion) + " ;\n";
     text += "\tlv2:microVersion " + std::to_string(microVersion) + " ;\n";
     // No latency port: the plug-in has none. run() neither allocates, locks

@@ -16,7 +16,6 @@ bool outOfMemory() { return outOfMemoryFlag.load(std::memory_order_relaxed); }
 void setOutOfMemory() { outOfMemoryFlag.store(true, std::memory_order_relaxed); }
 
 EqualizerPlugin::EqualizerPlugin(audioMasterCallback master, EditorMaker makeEditor) : EqualizerEffect(master) {
-    setUniqueID(shell::kUniqueId);
     if (makeEditor && !makeEditor(*this)) setOutOfMemory();
 }
 

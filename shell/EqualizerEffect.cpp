@@ -9,6 +9,7 @@
 #include "dsp/RingTail.h"
 #include "dsp/SilentFrames.h"
 #include "shell/EffectIdentity.h"
+#include "shell/ParameterValues.h"
 
 namespace shell {
 
@@ -55,7 +56,7 @@ EqualizerEffect::EqualizerEffect(audioMasterCallback master)
         if (std::atomic<float>* working = workingValue(row))
             working->store(row.defaultNormalised(), std::memory_order_relaxed);
     }
-    targetGain.store(1.0f, std::memory_order_relaxed);
+    targetGain.store(dsp::outgainTarget(outgain.load(std::memory_order_relaxed)), std::memory_order_relaxed);
     cascade.reset();
 
     setNumInputs(2);
@@ -128,8 +129,7 @@ float EqualizerEffect::getParameter(VstInt32 index) {
     // The reading is minus infinity for a silent meter and 10 from a level
     // of 4 up; a host takes it clamped to 0..1 (a NaN, which only a host can
     // set, as 0).
-    if (!(value > 0.0f)) return 0.0f;
-    return value < 1.0f ? value : 1.0f;
+    return static_cast<float>(clampUnit(value));
 }
 
 void EqualizerEffect::computeCoefficients() {
@@ -305,9 +305,9 @@ VstInt32 EqualizerEffect::bypassFadeFrames(float sampleRate) {
 
 void EqualizerEffect::setBypass(bool on) { bypassWanted.store(on, std::memory_order_relaxed); }
 
-void EqualizerEffect::stepBypassFade(VstInt32 fadeFrames) {
+void EqualizerEffect::stepBypassFade() {
     if (bypassOn) {
-        if (bypassPosition < fadeFrames) ++bypassPosition;
+        if (bypassPosition < bypassFade) ++bypassPosition;
     } else if (bypassPosition > 0) {
         --bypassPosition;
     }
@@ -340,7 +340,7 @@ void EqualizerEffect::bypassRun(const dsp::CascadeInput& input, float** inputs, 
             // a straight line over the fade: the two are alike enough that
             // their gains, not their powers, add up to one.
             const double share = bypassPosition / length;
-            stepBypassFade(bypassFade);
+            stepBypassFade();
             float mixed[2];
             for (int ch = 0; ch < 2; ++ch) {
                 const float dry = inputs[ch][first + j];

@@ -44,8 +44,8 @@ public:
     bool getProductString(char* text) override;
 
     // Loudness as the effect holds it, unclamped: the newest reading the
-    // audio published (or a value a host set). What the editor's meter
-    // shows. Any thread.
+    // audio published (or a value a host set), which the editor's meter
+    // takes (and holds within 0..1). Any thread.
     float loudnessReading() const { return loudness.load(std::memory_order_relaxed); }
 
     // Recomputes all ten coefficient sets from the working values and the
@@ -188,7 +188,7 @@ private:
     void bypassRun(const dsp::CascadeInput& input, float** inputs, float** outputs, dsp::FrameRange range,
                    bool replacing);
     // One step of the bypass fade towards where the switch stands.
-    void stepBypassFade(VstInt32 fadeFrames);
+    void stepBypassFade();
     void processRange(float** inputs, float** outputs, const dsp::FrameRange& range, bool replacing);
 
     EqualizerProgram* programs = nullptr;  // one record per program, owned

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/ParameterValues.h"
 #include "vst3/EffectValues.h"
 
 namespace vst3 {
@@ -41,7 +42,7 @@ void BlockAutomation::readNextPoint(Lane& lane) const {
         }
         if (std::isnan(value)) continue;
         lane.toFrame = std::clamp(offset, std::max(lane.fromFrame, 0), lastFrame);
-        lane.toValue = std::clamp(value, 0.0, 1.0);
+        lane.toValue = shell::clampUnit(value);
         lane.hasEnd = true;
         // A piece of no frames (a point at the frame of the one before) is
         // passed over before any frame on it is played.

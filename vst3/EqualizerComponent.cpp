@@ -81,8 +81,6 @@ EqualizerComponent::EqualizerComponent(shell::EqualizerEffect* processorSide, sh
     : processorEffect(processorSide), controllerEffect(controllerSide) {
     // From here on the controller's calls to its host reach this object.
     controllerEffect->getAeffect()->user = this;
-    for (ParamID id = 0; id < kParameterIdCount; ++id)
-        defaults[id] = hostValue(id, effectValueOf(*controllerEffect, id));
 }
 
 EqualizerComponent::~EqualizerComponent() {
@@ -426,31 +424,27 @@ int32 VST3_CALL EqualizerComponent::getParameterCount() { return shownParameterC
 tresult VST3_CALL EqualizerComponent::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
     ParamID id = 0;
     if (!shownParameterId(paramIndex, id)) return kInvalidArgument;
-    return describeParameter(id, defaults[id], info) ? kResultOk : kInvalidArgument;
+    return describeParameter(id, info) ? kResultOk : kInvalidArgument;
 }
 
 tresult VST3_CALL EqualizerComponent::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
     if (!string) return kInvalidArgument;
-    try {
+    return guarded(kOutOfMemory, [&]() -> tresult {
         std::string text;
         if (!textOfValue(id, valueNormalized, text)) return kInvalidArgument;
         copyToString(string, 128, text.c_str());
         return kResultOk;
-    } catch (...) {
-        return kOutOfMemory;  // nothing is thrown back into the host
-    }
+    });
 }
 
 tresult VST3_CALL EqualizerComponent::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
     if (!string) return kInvalidArgument;
-    try {
+    return guarded(kOutOfMemory, [&]() -> tresult {
         ParamValue value = 0.0;
         if (!valueOfText(id, toUtf8(string, 128), value)) return kResultFalse;
         valueNormalized = value;
         return kResultOk;
-    } catch (...) {
-        return kOutOfMemory;
-    }
+    });
 }
 
 ParamValue VST3_CALL EqualizerComponent::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {

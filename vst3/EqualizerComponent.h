@@ -7,8 +7,10 @@
 // what the host tells the controller (setParamNormalized, its component
 // state) and what the editor's knobs do, designs the curve the editor shows
 // from those values (the design is pure), and learns the processor's
-// Loudness readings. Both effects are driven through the operations a VST 2
-// host reaches, so both builds give the same audio for the same settings.
+// Loudness readings. The processor's effect takes each block in the parts
+// its parameter changes cut it into (processBlockPart), which sound, bit for
+// bit, as one block does in the VST 2 build: both builds give the same audio
+// for the same settings.
 #pragma once
 
 #include <atomic>
@@ -131,8 +133,9 @@ public:
     // offers.
     IPlugView* VST3_CALL createView(FIDString name) override;
 
-    // The longest piece of 64-bit audio converted at once: setupProcessing's
-    // block length, within these bounds (a longer block goes in pieces).
+    // The longest piece of 64-bit audio converted at once (a longer block
+    // goes in pieces): kDefaultConversionFrames until setupProcessing gives
+    // its block length, which is held to 1..kMaxConversionFrames.
     static constexpr int32 kDefaultConversionFrames = 1024;
     static constexpr int32 kMaxConversionFrames = 16384;
 
@@ -180,11 +183,11 @@ private:
     shell::EqualizerEffect* controllerEffect;  // what the host and the editor show
     FUnknown* hostContext = nullptr;
     IComponentHandler* componentHandler = nullptr;
-    ParamValue defaults[kParameterIdCount] = {};  // what a fresh effect holds, normalised
-    ParamValue sentLoudness = 0.0;                // audio thread: the Loudness the host has
-    SilenceGate silence;                          // audio thread
+    ParamValue sentLoudness = 0.0;  // audio thread: the Loudness the host has
+    SilenceGate silence;            // audio thread
     // 64-bit audio as floats: two input and two output channels of
-    // conversionFrames each. Sized by setupProcessing, used by process.
+    // conversionFrames each. Sized by create and setupProcessing, used by
+    // process.
     std::vector<float> conversion;
     int32 conversionFrames = 0;
     // The views the host holds, not held here: each one says when it goes.

@@ -58,7 +58,7 @@ UnitID unitOfParameter(ParamID id) {
     return unitOfGroup(row.group, row.band);
 }
 
-bool describeParameter(ParamID id, ParamValue defaultValue, ParameterInfo& info) {
+bool describeParameter(ParamID id, ParameterInfo& info) {
     if (!isShown(id)) return false;
     const shell::ParamRow row = rowOf(id);
     char text[64];
@@ -69,7 +69,7 @@ bool describeParameter(ParamID id, ParamValue defaultValue, ParameterInfo& info)
     copyToString(info.shortTitle, text);
     copyToString(info.units, row.unitText);
     info.stepCount = row.stepCount;
-    info.defaultNormalizedValue = defaultValue;
+    info.defaultNormalizedValue = row.defaultNormalised();
     info.unitId = unitOfParameter(id);
     info.flags = 0;
     for (const FlagOf& flag : kFlags)

@@ -32,9 +32,9 @@ bool isReadOnly(ParamID id);
 // switch to its band, Output and Loudness to Output, Bypass to the root.
 UnitID unitOfParameter(ParamID id);
 
-// Title, short title, units, steps, flags and unit of a shown ID; the
-// default is the caller's (what a fresh effect holds). False for other IDs.
-bool describeParameter(ParamID id, ParamValue defaultValue, ParameterInfo& info);
+// Title, short title, units, steps, flags, default and unit of a shown ID,
+// from its row. False for other IDs.
+bool describeParameter(ParamID id, ParameterInfo& info);
 
 // The text of a normalised value, unit included ("1000 Hz", "-4.5 dB",
 // "0.71", "On", "-6.0 dBFS"; Bypass "On" or "Off"). False for IDs that are

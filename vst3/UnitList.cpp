@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dsp/ParameterMapping.h"
+#include "shell/EffectIdentity.h"
 #include "vst3/strings.h"
 
 namespace vst3 {
@@ -15,7 +16,7 @@ bool describeUnit(int32 index, UnitInfo& info) {
     if (index == 0) {
         info.id = kRootUnitId;
         info.parentUnitId = kNoParentUnitId;
-        std::snprintf(name, sizeof name, "XAVO");
+        std::snprintf(name, sizeof name, "%s", shell::kEffectName);
     } else if (index <= dsp::kNumBands) {
         info.id = bandUnit(index);
         info.parentUnitId = kRootUnitId;

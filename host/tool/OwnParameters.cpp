@@ -1,7 +1,6 @@
 #include "host/tool/OwnParameters.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "host/tool/OwnEffect.h"
 #include "shell/ParameterTable.h"
@@ -15,25 +14,24 @@ using shell::ParamKind;
 
 // How a kind's values are written in units on the command line: what they
 // are, for messages; what stands before the number (a Q's letter Q, so that
-// a bare number stays a normalised value); the unit a bare number outside
-// 0..1 may have been meant in (null: none); two examples, after the
-// parameter's name. The mapping of the text to a value is the rows' own
+// a bare number stays a normalised value); two examples, after the
+// parameter's name. A bare number outside 0..1 may have been meant in the
+// row's unit (a switch's, a list's, has none). The mapping of the text to a value is the rows' own
 // (shell::valueOfText), the one the VST 3 build's typed values take.
 struct UnitForm {
     ParamKind kind;
     const char* what;
     const char* prefix;
-    const char* meantUnit;
     const char* examples[2];
 };
 
 // clang-format off
 constexpr UnitForm kUnitForms[] = {
-    {ParamKind::gain,       "a gain in dB",                   "",  "dB",    {"+6dB", "-4.5dB"}},
-    {ParamKind::width,      "a Q written after the letter Q", "Q", "",      {"Q0.707", "Q2"}},
-    {ParamKind::freq,       "a frequency in Hz or kHz",       "",  "Hz",    {"100Hz", "3.5kHz"}},
-    {ParamKind::outgain,    "an output gain in dB",           "",  "dB",    {"-2dB", "+3dB"}},
-    {ParamKind::bandSwitch, "on or off",                      "",  nullptr, {"on", "off"}},
+    {ParamKind::gain,       "a gain in dB",                   "",  {"+6dB", "-4.5dB"}},
+    {ParamKind::width,      "a Q written after the letter Q", "Q", {"Q0.707", "Q2"}},
+    {ParamKind::freq,       "a frequency in Hz or kHz",       "",  {"100Hz", "3.5kHz"}},
+    {ParamKind::outgain,    "an output gain in dB",           "",  {"-2dB", "+3dB"}},
+    {ParamKind::bandSwitch, "on or off",                      "",  {"on", "off"}},
 };
 // clang-format on
 
@@ -117,8 +115,9 @@ bool readOwnValue(VstInt32 index, const std::string& text, float& value, std::st
 
 std::string meantInUnits(VstInt32 index, const std::string& number) {
     const UnitForm* form = unitFormOf(index);
-    if (!form || !form->meantUnit) return "";
-    const std::string setting = std::string(form->prefix) + number + form->meantUnit;
+    const shell::ParamRow row = shell::paramRow(index);
+    if (!form || row.has(shell::kList)) return "";
+    const std::string setting = std::string(form->prefix) + number + row.unitText;
     float value = 0.0f;
     std::string error;
     return readOwnValue(index, setting, value, error) ? ownName(index) + "=" + setting : "";

@@ -51,38 +51,6 @@ VstInt32 parameterOfPort(uint32_t index) {
 
 shell::ParamRow rowOfPort(uint32_t index) { return shell::paramRow(parameterOfPort(index)); }
 
-// Of the floats near the inverse of `plain` (ascending, so their plain values
-// ascend too: every mapping rises), of those whose plain value rounds to
-// `plain` if there are any, else of all, the one whose plain value is
-// nearest to it (the first of equals): a float port then reads back the
-// plain value a host wrote wherever a float stands for it.
-float nearestValue(VstInt32 parameter, float plain) {
-    // The inverse is exact to a unit or two of the last place, and where the
-    // mapping is flat several floats share a plain value.
-    constexpr int kReach = 8;
-    float candidate = static_cast<float>(shell::valueOfPlain(parameter, plain));
-    for (int step = 0; step < kReach && candidate > 0.0f; ++step) candidate = std::nextafter(candidate, 0.0f);
-
-    struct Choice {
-        bool found = false;
-        float value = 0.0f;
-        double distance = 0.0;
-    };
-    Choice exact, any;
-    const auto consider = [&](Choice& choice, float x, double at) {
-        const double distance = std::fabs(at - plain);
-        if (!choice.found || distance < choice.distance) choice = {true, x, distance};
-    };
-    for (int step = 0; step <= 2 * kReach; ++step) {
-        const double at = shell::plainOfValue(parameter, candidate);
-        if (static_cast<float>(at) == plain) consider(exact, candidate, at);
-        consider(any, candidate, at);
-        if (candidate >= 1.0f) break;
-        candidate = std::nextafter(candidate, 1.0f);
-    }
-    return exact.found ? exact.value : any.value;
-}
-
 // The port's symbol or name into `text`.
 void portText(uint32_t index, char* text, size_t size, bool symbol) {
     if (!isPort(index)) {
@@ -147,7 +115,7 @@ float valueOfPlain(uint32_t index, float plain, float defaultValue) {
     // default itself, so that a host's default is the effect's to the bit.
     if (plain == plainOfValue(index, defaultValue)) return defaultValue;
     if (shell::takesValueAtOrAbove(parameter)) return shell::firstValueAtOrAbove(parameter, plain);
-    return nearestValue(parameter, plain);
+    return shell::nearestValueOfPlain(parameter, plain);
 }
 
 float freshValue(uint32_t index, shell::EqualizerEffect& freshEffect) {
@@ -161,6 +129,5 @@ float freshValue(uint32_t index, shell::EqualizerEffect& freshEffect) {
 
 float plainMinimum(uint32_t index) { return plainOfValue(index, 0.0f); }
 float plainMaximum(uint32_t index) { return plainOfValue(index, 1.0f); }
-float plainDefault(uint32_t index, float defaultValue) { return plainOfValue(index, defaultValue); }
 
 }  // namespace lv2

@@ -87,10 +87,9 @@ float valueOfPlain(uint32_t index, float plain, float defaultValue);
 // it), the enable switch on where Bypass is off, 0 for the audio ports.
 float freshValue(uint32_t index, shell::EqualizerEffect& freshEffect);
 
-// The port's range and default in plain units, for the description:
-// plainOfValue at 0, at 1 and at `defaultValue`.
+// The port's range in plain units, for the description: plainOfValue at 0
+// and at 1.
 float plainMinimum(uint32_t index);
 float plainMaximum(uint32_t index);
-float plainDefault(uint32_t index, float defaultValue);
 
 }  // namespace lv2

@@ -211,18 +211,53 @@ float effectValueOf(VstInt32 id, double normalised) {
 
 bool takesValueAtOrAbove(VstInt32 id) { return scaleOf(id).atOrAbove; }
 
-float firstValueAtOrAbove(VstInt32 id, double plain) {
-    // The inverse is exact to a unit or two of the last place: from a few
-    // floats below it, the first whose plain value reaches `plain`.
-    constexpr int kReach = 8;
+namespace {
+
+// The inverse is exact to a unit or two of the last place, and where the
+// mapping is flat several floats share a plain value: the floats searched
+// for a plain value start this many below its inverse and go as many above.
+constexpr int kReach = 8;
+
+float firstCandidate(VstInt32 id, double plain) {
     float candidate = static_cast<float>(valueOfPlain(id, plain));
     for (int step = 0; step < kReach && candidate > 0.0f; ++step) candidate = std::nextafter(candidate, 0.0f);
+    return candidate;
+}
+
+}  // namespace
+
+float firstValueAtOrAbove(VstInt32 id, double plain) {
+    // From a few floats below the inverse, the first whose plain value
+    // reaches `plain`.
+    float candidate = firstCandidate(id, plain);
     for (int step = 0; step <= 2 * kReach; ++step) {
         if (plainOfValue(id, candidate) >= plain) return candidate;
         if (candidate >= 1.0f) break;
         candidate = std::nextafter(candidate, 1.0f);
     }
     return candidate;
+}
+
+float nearestValueOfPlain(VstInt32 id, float plain) {
+    struct Choice {
+        bool found = false;
+        float value = 0.0f;
+        double distance = 0.0;
+    };
+    Choice exact, any;
+    const auto consider = [&](Choice& choice, float x, double at) {
+        const double distance = std::fabs(at - plain);
+        if (!choice.found || distance < choice.distance) choice = {true, x, distance};
+    };
+    float candidate = firstCandidate(id, plain);
+    for (int step = 0; step <= 2 * kReach; ++step) {
+        const double at = plainOfValue(id, candidate);
+        if (static_cast<float>(at) == plain) consider(exact, candidate, at);
+        consider(any, candidate, at);
+        if (candidate >= 1.0f) break;
+        candidate = std::nextafter(candidate, 1.0f);
+    }
+    return exact.found ? exact.value : any.value;
 }
 
 }  // namespace shell

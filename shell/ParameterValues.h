@@ -80,5 +80,11 @@ bool takesValueAtOrAbove(VstInt32 id);
 // The first float normalised value whose plain value is at or above `plain`
 // (1 when there is none, 0 below the range).
 float firstValueAtOrAbove(VstInt32 id, double plain);
+// Of the floats near the inverse of `plain` (ascending, so their plain
+// values ascend too: every mapping rises), of those whose plain value rounds
+// to `plain` if there are any, else of all, the one whose plain value is
+// nearest to it (the first of equals): a float written as a plain value
+// then reads back as that value wherever a float stands for it.
+float nearestValueOfPlain(VstInt32 id, float plain);
 
 }  // namespace shell

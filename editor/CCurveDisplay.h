@@ -17,7 +17,7 @@ public:
     // Allocates room for n offsets; their values are undefined until setPoints.
     void setNumPoints(int n);
     int getNumPoints() const { return static_cast<int>(numPoints); }
-    // Copies getNumPoints() offsets (pixels, positive downwards). Does not mark
+    // Copies getNumPoints() offsets (logical units, positive downwards). Does not mark
     // the view dirty: the caller does.
     void setPoints(const float* points);
     void setColor(CColor color) { lineColor = color; }

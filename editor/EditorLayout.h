@@ -1,6 +1,6 @@
 // Every view of the editor: one row per view, in the order the window adds
 // them (later views draw above earlier ones), with where it sits and what it
-// shows. Rectangles are left, top, right, bottom in window pixels.
+// shows. Rectangles are left, top, right, bottom in the window's logical units (pixels at scale 1).
 #pragma once
 
 #include <array>
@@ -116,7 +116,7 @@ inline constexpr ViewRow kViews[] = {
     meterRow(444, 187),  // 47 x 148, the size of its images
     knobRow(shell::kParamOutgain, {500, 268, 542, 304}, kBrown),
     readoutRow(shell::kParamOutgain, {500, 310, 550, 320}),
-    curveRow({157, 192, 406, 308}),  // 249 x 116: a point per pixel column
+    curveRow({157, 192, 406, 308}),  // 249 x 116: a point per unit column
 };
 
 constexpr int kMeterSteps = 36;

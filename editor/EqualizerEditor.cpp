@@ -257,7 +257,7 @@ void EqualizerEditor::idle() {
         applyPendingChanges();
         followNewerCoefficients();
         if (meter) {
-            // The reading itself: the meter shows where it lies beyond 0..1.
+            // The reading itself, which the meter holds within 0..1.
             meter->setValue(equalizer->loudnessReading());
             meter->setDirty(true);
         }

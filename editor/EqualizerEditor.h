@@ -1,4 +1,5 @@
-// The plug-in's editor: a fixed 629 x 340 window with a gain, a frequency and
+// The plug-in's editor: a window of 629 x 340 logical units (1, 1.5 or 2
+// pixels each, as the display's scale has it) with a gain, a frequency and
 // a width knob for each band, each with its read-out, the output-gain knob and
 // read-out, the level meter and the response curve.
 #pragma once
@@ -7,7 +8,6 @@
 #include <cstdint>
 
 #include "dsp/CoefficientSet.h"
-#include "dsp/ParameterMapping.h"
 #include "shell/ParameterTable.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CControl.h"

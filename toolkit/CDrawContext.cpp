@@ -16,10 +16,7 @@ constexpr int64_t kCoordinateLimit = int64_t(1) << 30;
 int64_t limited(int32_t c) { return std::clamp<int64_t>(c, -kCoordinateLimit, kCoordinateLimit); }
 
 // floor(a / b) and ceil(a / b) for b != 0.
-int64_t floorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q;
-}
+using scaling::detail::floorDiv;
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 // The same limit for the points of polyLineInPixels.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "resources/ResourceData.h"
 #include "toolkit/CGraphics.h"
@@ -20,7 +21,7 @@ enum class DisplayScale : int32_t { x1 = 2, x1_5 = 3, x2 = 4 };
 // Every scale offered, smallest first: the order of the images and faces
 // of a resource set (resources/ResourceData.h).
 constexpr DisplayScale kDisplayScales[] = {DisplayScale::x1, DisplayScale::x1_5, DisplayScale::x2};
-constexpr int kDisplayScaleCount = 3;
+constexpr int kDisplayScaleCount = static_cast<int>(std::size(kDisplayScales));
 
 namespace scaling {
 

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 
+#include "tests/support/ModulePath.h"
+
 namespace lv2test {
 
 inline constexpr const char* kPluginUri = "urn:norq:xavo";
@@ -29,10 +31,7 @@ inline std::string lv2Path() {
     return std::string(XAVO_DEFAULT_LV2_PATH) + ":/usr/lib/lv2";
 }
 
-inline std::string vst2ModulePath() {
-    if (const char* env = std::getenv("XAVO_MODULE")) return env;
-    return XAVO_DEFAULT_MODULE;
-}
+inline std::string vst2ModulePath() { return testsupport::modulePath(); }
 
 // A lilv world over LV2_PATH, and the plug-in in it.
 class World {

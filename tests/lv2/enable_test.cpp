@@ -31,20 +31,10 @@ using lv2test::World;
 
 constexpr double kRate = 44100.0;
 constexpr uint32_t kRun = 256;
-constexpr long kFade = 221;  // 5 ms at 44.1 kHz, rounded
+constexpr long kFade = testsupport::kFadeFramesAt44100;
 
 // A setting far from the input: band 2 +12 dB, Output -20 dB.
 const std::vector<Setting> kSetting = {valued(3, 0.8f), valued(32, 0.25f)};
-
-// A 100 Hz sine of amplitude 0.5 from frame `start`: the input changes by at
-// most 0.0072 a frame.
-void fillSine(Instance& lv2, long start, uint32_t frames) {
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(start + static_cast<long>(i)) / kRate;
-        lv2.in[0][i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * t));
-        lv2.in[1][i] = static_cast<float>(0.5 * std::cos(2.0 * M_PI * 100.0 * t));
-    }
-}
 
 class Lv2Enable : public testing::Test {
 protected:
@@ -77,7 +67,7 @@ TEST_F(Lv2Enable, SwitchedOffTheOutputCrossesToTheInputWithoutAStepAndBackToTheS
     for (long frame = 0; frame < on + 20 * kRun; frame += kRun) {
         if (frame == off) enabled = 0.0f;
         if (frame == on) enabled = 1.0f;
-        fillSine(lv2, frame, kRun);
+        testsupport::fillSine(lv2.in[0].data(), lv2.in[1].data(), frame, kRun, kRate);
         float* vstIn[2] = {lv2.in[0].data(), lv2.in[1].data()};
         float* vstOut[2] = {reference.data(), referenceRight.data()};
         vst2->processReplacing(vstIn, vstOut, kRun);
@@ -108,7 +98,7 @@ TEST_F(Lv2Enable, OffFromTheFirstRunIsTheInputAtOnce) {
     lv2.control(world, "enabled") = 0.0f;
     lv2.activate();
     for (long frame = 0; frame < 4 * kRun; frame += kRun) {
-        fillSine(lv2, frame, kRun);
+        testsupport::fillSine(lv2.in[0].data(), lv2.in[1].data(), frame, kRun, kRate);
         lv2.run(kRun);
         ASSERT_EQ(lv2.out[0], lv2.in[0]) << "frame " << frame;
         ASSERT_EQ(lv2.out[1], lv2.in[1]) << "frame " << frame;

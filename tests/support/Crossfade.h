@@ -7,12 +7,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+// The bypass fade at 44.1 kHz: 5 ms, rounded. The plug-in tests check the
+// fade's shape; its length and its position to the frame are pinned where
+// the effect is tested on its own (tests/shell/bypass_test.cpp).
+inline constexpr long kFadeFramesAt44100 = 221;
+
+// A 100 Hz sine (left) and cosine (right) of amplitude 0.5 at `rate`, from
+// frame `start` on: an input that changes by at most 0.0072 a frame at
+// 44.1 kHz.
+inline void fillSine(float* left, float* right, long start, size_t frames, double rate) {
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(start + static_cast<long>(i)) / rate;
+        left[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * t));
+        right[i] = static_cast<float>(0.5 * std::cos(2.0 * M_PI * 100.0 * t));
+    }
+}
 
 struct FadeSteps {
     double largestJump = 0.0;  // the largest difference between the two sounds in the fades

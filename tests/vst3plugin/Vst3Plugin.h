@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ModulePath.h"
 #include "tests/vst3host/Vst3Host.h"
 #include "vst3/vst3.h"
 
@@ -24,10 +25,7 @@ inline std::string bundlePath() {
     return XAVO_DEFAULT_BUNDLE;
 }
 
-inline std::string vst2ModulePath() {
-    if (const char* env = std::getenv("XAVO_MODULE")) return env;
-    return XAVO_DEFAULT_MODULE;
-}
+inline std::string vst2ModulePath() { return testsupport::modulePath(); }
 
 // The equaliser's class, from the four words chosen for it.
 inline const vst3::Uid kEqualizerClass = vst3::makeUid(0x88045AC4, 0x3387491F, 0xABDEE8D0, 0x5300A7F6);

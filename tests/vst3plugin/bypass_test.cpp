@@ -1,7 +1,8 @@
 // Bypass as a host drives it, through its bypass parameter (ID 44): on, the
 // output crosses over 5 ms to the input without a step and then is the
 // input; off, it crosses back and then is the VST 2 module's output, bit for
-// bit.
+// bit. The fade's length and position to the frame are pinned in the
+// effect's own tests (tests/shell/bypass_test.cpp).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,19 +26,10 @@ using vst3host::Ptr;
 
 constexpr double kRate = 44100.0;
 constexpr int32 kBlock = 256;
-constexpr int kFade = 221;  // 5 ms at 44.1 kHz, rounded
+constexpr long kFade = testsupport::kFadeFramesAt44100;
 
 // A setting far from the input: band 2 +12 dB, Output -20 dB.
 const std::pair<ParamID, float> kSetting[] = {{3, 0.8f}, {32, 0.25f}};
-
-// A 100 Hz sine of amplitude 0.5: the input changes by at most 0.0072 a frame.
-void fillSine(Stereo& block, long start) {
-    for (size_t i = 0; i < block.frames(); ++i) {
-        const double t = static_cast<double>(start + static_cast<long>(i)) / kRate;
-        block.l[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * t));
-        block.r[i] = static_cast<float>(0.5 * std::cos(2.0 * M_PI * 100.0 * t));
-    }
-}
 
 TEST(Vst3Bypass, TheOutputCrossesToTheInputWithoutAStepAndBackToTheSameBits) {
     std::string error;
@@ -60,7 +52,7 @@ TEST(Vst3Bypass, TheOutputCrossesToTheInputWithoutAStepAndBackToTheSameBits) {
     for (long frame = 0; frame < off + 20 * kBlock; frame += kBlock) {
         if (frame == on) changes->add(44, 0, 1.0);
         if (frame == off) changes->add(44, 0, 0.0);
-        fillSine(block, frame);
+        testsupport::fillSine(block.l.data(), block.r.data(), frame, block.frames(), kRate);
         vst2->processReplacing(block.ptrs(), reference.ptrs(), kBlock);
         ASSERT_EQ(eq->process(block.ptrs(), result.ptrs(), kBlock, changes.get()), kResultOk);
         changes->clear();

@@ -52,5 +52,5 @@ for file in "$OUT"/input.wav "$OUT"/output.wav "$OUT"/editor.png; do
   [[ -f "$file" ]] && echo "  $(realpath "$file")"
 done
 echo "Listen to input.wav and output.wav side by side: fuller lows, a less boxy"
-echo "middle and more presence. 'make install' puts xavo.so where your host finds it"
-echo "(README.md, \"Installing on Linux\")."
+echo "middle and more presence. 'make install' puts xavo.so, XAVO.vst3 and xavo.lv2"
+echo "where your hosts find them (README.md, \"Installing on Linux\")."
